@@ -88,7 +88,7 @@ struct SLevel
         data->Load();
         data->LoadLevelResources();
         level = std::make_unique<CHotelLevel>(g_application->GetPartManager());
-        level->SetResourceSet(data);
+        level->Resources().SetResourceSet(data);
         level->Load();
         level->SetGameScreen(&screen);
     }

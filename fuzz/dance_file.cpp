@@ -48,7 +48,7 @@ void CheckDance(CHotelLevel& level, HotelObjects::CHotelUnit& unit)
         start += step.length;
     }
     FUZZ_CHECK(unit.GetDanceLength() == start);
-    unit.danceFps = level.GetFloatSetting("UNIT_DANCE_FPS");
+    unit.danceFps = level.Resources().GetFloatSetting("UNIT_DANCE_FPS");
     unit.danceStartDelay = 0.0f;
     unit.animationClock = 1.0f;
     for (const float clock : {0.0f, 0.37f, 5.0f, 123.4f}) {

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         set->LoadLevelResources();
         CHotelLevel level(game.application->GetPartManager());
-        level.SetResourceSet(set);
+        level.Resources().SetResourceSet(set);
         level.Load();
         CheckLevel(level);
     } catch (const Engine::CException&) {

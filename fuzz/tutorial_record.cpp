@@ -35,7 +35,7 @@ struct STutorialGame : Fuzz::SFuzzGame
             levelSet->Load();
             levelSet->LoadLevelResources();
             level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(levelSet);
+            level->Resources().SetResourceSet(levelSet);
             level->Load();
         } catch (const Engine::CException& exception) {
             std::fprintf(stderr, "tutorial record: the data set's level did not load: %s\n",

@@ -30,7 +30,7 @@ struct SFuzzLevelGame : SFuzzGame
             levelSet->Load();
             levelSet->LoadLevelResources();
             level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(levelSet);
+            level->Resources().SetResourceSet(levelSet);
             level->Load();
         } catch (const Engine::CException& exception) {
             // The data set's own level must load: say why it did not before stopping.

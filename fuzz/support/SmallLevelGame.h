@@ -42,7 +42,7 @@ struct SSmallLevelGame : SFuzzGame
             set->Load();
             set->LoadLevelResources();
             level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(set);
+            level->Resources().SetResourceSet(set);
             level->Load();
         } catch (const Engine::CException&) {
             std::abort();

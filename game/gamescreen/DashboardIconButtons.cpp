@@ -256,7 +256,7 @@ bool CMenuMapIconButton::OnMouseDown(int32_t x, int32_t y, int32_t /*modifiers*/
     const float W = float(GetWindowRect().Width()), H = float(GetWindowRect().Height());
     const float w0 = float(map->GetFrameWidth(0)), h0 = float(map->GetFrameHeight(0));
     const float K0 = float(mapPicture->GetFrameWidth(0)), N0 = float(mapPicture->GetFrameHeight(0));
-    const float Ww = float(level->GetWorldWidth()), Wh = float(level->GetWorldHeight());
+    const float Ww = float(level->Resources().GetWorldWidth()), Wh = float(level->Resources().GetWorldHeight());
     if (w0 <= 0.0f || h0 <= 0.0f || K0 <= 0.0f || N0 <= 0.0f || Ww <= 0.0f || Wh <= 0.0f)
         return true;
     const float sx0 = W / w0, sy0 = H / h0;
@@ -293,7 +293,7 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
         return;
     const int32_t pictureFrame = std::min(o, mapPicture->GetFrameCount() - 1);
     const float K = float(mapPicture->GetFrameWidth(pictureFrame)), N = float(mapPicture->GetFrameHeight(pictureFrame));
-    const float Ww = float(level->GetWorldWidth()), Wh = float(level->GetWorldHeight());
+    const float Ww = float(level->Resources().GetWorldWidth()), Wh = float(level->Resources().GetWorldHeight());
     if (Ww <= 0.0f || Wh <= 0.0f)
         return;
 
@@ -301,7 +301,7 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
     CAnimSpriteInstance* map = Engine::Controls::GetPlaceSpriteInstance(*object);
     const int32_t mapFrame = std::min(o, map->GetFrameCount() - 1);
     const Engine::Geometry::CRectF explored =
-        level->Rooms().GetExploredRect(level->GetWorldWidth(), level->GetWorldHeight());
+        level->Rooms().GetExploredRect(level->Resources().GetWorldWidth(), level->Resources().GetWorldHeight());
     if (mapFrame >= 0 && map->GetFrameWidth(mapFrame) > 0 && map->GetFrameHeight(mapFrame) > 0 &&
         explored.right > explored.left && explored.bottom > explored.top) {
         const int64_t dW = int64_t(map->GetFrameWidth(mapFrame)) - int64_t(K);

@@ -45,8 +45,8 @@ Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> ScreenSprFile(CHotelLevel* 
         if (const auto& common = level->GetPartManager()->GetCommonData())
             if (auto file = common->GetSprFileManager()->FindSprFile(Engine::CString(name)))
                 return file;
-    if (level && level->GetResourceSet())
-        if (auto file = level->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(name)))
+    if (level && level->Resources().GetResourceSet())
+        if (auto file = level->Resources().GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(name)))
             return file;
     throw Engine::CException("Couldn't find spr file '%s'", name);
 }
@@ -106,7 +106,7 @@ void CHotelGameLevelDlg::SetupPanels()
                      true, true, 40);
     inventory->SetButtonsBackSprite(Sprite(*controls, kInventoryBackSprite));
     inventory->SetButtonsHintSprite(Sprite(*controls, kHintDownSprite));
-    inventory->verticalShift = level ? level->GetIntSetting(kInventoryIconsShiftY) : 0;
+    inventory->verticalShift = level ? level->Resources().GetIntSetting(kInventoryIconsShiftY) : 0;
     panels.emplace_back(inventory);
 
     // 11 - 13. The map panel and its pictures.

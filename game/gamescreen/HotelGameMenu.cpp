@@ -218,9 +218,9 @@ void CHotelGameMenu::Build()
     m_exitConfirm->shrinkPop = 1;
 }
 
-int32_t CHotelGameMenu::IntValue(const char* name) const { return m_level ? m_level->GetIntSetting(name) : 0; }
+int32_t CHotelGameMenu::IntValue(const char* name) const { return m_level ? m_level->Resources().GetIntSetting(name) : 0; }
 
-float CHotelGameMenu::FloatValue(const char* name) const { return m_level ? m_level->GetFloatSetting(name) : 0.0f; }
+float CHotelGameMenu::FloatValue(const char* name) const { return m_level ? m_level->Resources().GetFloatSetting(name) : 0.0f; }
 
 void CHotelGameMenu::SetBoxMargins(CHotelBaseControl* control, const char* prefix) const
 {
@@ -252,8 +252,8 @@ Engine::Graphics::SprFile::CAnimSpriteInstance* CHotelGameMenu::FindControlsSpri
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> file;
     if (CHotelPartManager* parts = GetPartManager(); parts && parts->GetCommonData())
         file = parts->GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString(kStageDialogsSprFile));
-    if (!file && m_level && m_level->GetResourceSet())
-        file = m_level->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kStageDialogsSprFile));
+    if (!file && m_level && m_level->Resources().GetResourceSet())
+        file = m_level->Resources().GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kStageDialogsSprFile));
     if (!file)
         throw Engine::CException("Couldn't find spr file '%s'", kStageDialogsSprFile);
     Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = file->GetAnimSpriteInstance(name);
@@ -546,7 +546,7 @@ void CHotelGameMenu::BuildGoalsDialog()
 {
     // The star of the goal lines first: without it nothing of the goals is built.
     Engine::Graphics::SprFile::CAnimSpriteInstance* star = FindControlsSprite(kGoalStarSprite);
-    const int32_t goalsTextWidth = m_level ? m_level->GetIntSetting(kGoalsTextWidth) : 0;
+    const int32_t goalsTextWidth = m_level ? m_level->Resources().GetIntSetting(kGoalsTextWidth) : 0;
 
     // Goals: the layer's paper and corner button, the twenty lines made here.
     m_goals = BuildTyped<CHotelGoalsDlg>(kGoalsLayer, "CHotelGoalsDlg");
@@ -604,7 +604,7 @@ void CHotelGameMenu::BuildObjectiveDialog()
         caption->printingEffect.angleFactor = kObjectiveTitleRotation;
     }
     auto* stageText = m_objective->GetChildByIDAs<CMenuStatic>(kObjectiveStageText);
-    stageText->textWidth = m_level ? m_level->GetIntSetting(kObjectiveTextWidth) : 0;
+    stageText->textWidth = m_level ? m_level->Resources().GetIntSetting(kObjectiveTextWidth) : 0;
     stageText->marginTop = 15;
     stageText->marginBottom = 5;
     auto* next = m_objective->GetChildByIDAs<CMenuStatic>(kObjectiveNextHeading);

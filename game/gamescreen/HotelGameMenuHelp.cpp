@@ -111,7 +111,7 @@ void CHotelGameMenu::HelpTextStep(double dt)
 {
     if (!m_level || !m_level->GetTutorial())
         return;
-    float fadeTime = m_level->GetFloatSetting(kHelpCornerTutorialFadeTime);
+    float fadeTime = m_level->Resources().GetFloatSetting(kHelpCornerTutorialFadeTime);
     double step = 1.0;
     if (fadeTime > 0.0f && std::isfinite(fadeTime)) {
         step = dt / double(fadeTime);
@@ -249,8 +249,8 @@ void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
     int32_t sx = 0;
     int32_t sy = 0;
     if (!reset && m_level) {
-        const float accel = m_level->GetFloatSetting(kHelpCornerHelpAcceleration);
-        const float threshold = m_level->GetFloatSetting(kHelpCornerHelpHeightThreshold);
+        const float accel = m_level->Resources().GetFloatSetting(kHelpCornerHelpAcceleration);
+        const float threshold = m_level->Resources().GetFloatSetting(kHelpCornerHelpHeightThreshold);
         Engine::Graphics::CGraphics* device = GetDevice();
         const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
         const bool vertical = float(screenHeight) >= threshold;
@@ -258,15 +258,15 @@ void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
         float tx = 0.0f;
         float ty = 0.0f;
         if (vertical) {
-            tx = float(m_level->GetIntSetting(kHelpCornerHelpVertMarginX));
+            tx = float(m_level->Resources().GetIntSetting(kHelpCornerHelpVertMarginX));
             ty = float(m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)].Height() + goals.Height() +
-                       m_level->GetIntSetting(kHelpCornerHelpVertMarginY));
+                       m_level->Resources().GetIntSetting(kHelpCornerHelpVertMarginY));
         } else {
-            tx = float(goals.Width() + m_level->GetIntSetting(kHelpCornerHelpHorzMarginX));
-            ty = float(m_level->GetIntSetting(kHelpCornerHelpHorzMarginY));
+            tx = float(goals.Width() + m_level->Resources().GetIntSetting(kHelpCornerHelpHorzMarginX));
+            ty = float(m_level->Resources().GetIntSetting(kHelpCornerHelpHorzMarginY));
         }
         const float extra =
-            float(screenHeight - kHelpCornerHelpDesignHeight) * float(m_level->GetIntSetting(kHelpCornerHelpMaxDeltaY)) / kHelpCornerHelpDeltaSpan;
+            float(screenHeight - kHelpCornerHelpDesignHeight) * float(m_level->Resources().GetIntSetting(kHelpCornerHelpMaxDeltaY)) / kHelpCornerHelpDeltaSpan;
         const bool goalsOpen = IsGoalsDialogOpen();
         float targetX = goalsOpen ? tx : 0.0f;
         float targetY = goalsOpen ? ty : 0.0f;

@@ -298,7 +298,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             m_gamePart->ResetObjectivePresentation();
         if (m_objective)
             show(m_objective.Get(), true,
-                 level ? double(level->GetFloatSetting(HotelGameScreen::kObjectiveAppearDelay)) : 0.0);
+                 level ? double(level->Resources().GetFloatSetting(HotelGameScreen::kObjectiveAppearDelay)) : 0.0);
         break;
     case ModeIds::kPauseAtOnceMode:
         if (level)
@@ -549,7 +549,7 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         request(HotelGameScreen::kModePlay);
         SetMapRaiseHovered(true);
         if (result == ModeIds::kCombineClose && level)
-            level->EndCombineMode();
+            level->Combine().EndCombineMode();
         return;
     case ModeIds::kObjectiveNext:
         close();
@@ -666,7 +666,7 @@ void CHotelGameMenu::EndTalk()
     }
     if (m_gamePart->GetRequestedMode() != HotelGameScreen::kModePlay) {
         if (m_gamePart->GetRequestedMode() == HotelGameScreen::kModeCombine && level)
-            level->EndCombineMode();
+            level->Combine().EndCombineMode();
         m_gamePart->RequestMode(HotelGameScreen::kModePlay);
     }
     if (level)

@@ -65,9 +65,9 @@ void CHotelGameMenu::ReadTipSizes()
 {
     if (!m_level)
         return;
-    m_tipMinHeight = m_level->GetIntSetting(kTipsMinHintHeight);
-    m_tipMinWidth = m_level->GetIntSetting(kTipsMinHintWidth);
-    m_tipExtraWidth = m_level->GetIntSetting(kTipsAdditionalHintWidth);
+    m_tipMinHeight = m_level->Resources().GetIntSetting(kTipsMinHintHeight);
+    m_tipMinWidth = m_level->Resources().GetIntSetting(kTipsMinHintWidth);
+    m_tipExtraWidth = m_level->Resources().GetIntSetting(kTipsAdditionalHintWidth);
 }
 
 void CHotelGameMenu::ShowTip(CBaseControl* anchor, const Engine::CString& text, CAnimSpriteInstance* sprite,
@@ -132,8 +132,8 @@ CAnimSpriteInstance* TipsControlsSprite(CHotelPartManager* parts, CHotelLevel* l
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> file;
     if (parts && parts->GetCommonData())
         file = parts->GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString(kTipsTipSprFile));
-    if (!file && level && level->GetResourceSet())
-        file = level->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kTipsTipSprFile));
+    if (!file && level && level->Resources().GetResourceSet())
+        file = level->Resources().GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kTipsTipSprFile));
     if (!file)
         throw Engine::CException("Couldn't find spr file '%s'", kTipsTipSprFile);
     CAnimSpriteInstance* sprite = file->GetAnimSpriteInstance(name);
@@ -276,7 +276,7 @@ void CHotelGameMenu::BlinkHintButton(int32_t id, bool on, bool withIndicator, bo
 {
     if (!m_gameControls)
         return;
-    const float blinkTime = m_level ? m_level->GetFloatSetting(kTipsHintBlinkTime)
+    const float blinkTime = m_level ? m_level->Resources().GetFloatSetting(kTipsHintBlinkTime)
                                     : (GetPartManager() ? GetPartManager()->GetFloatSetting(kTipsHintBlinkTime) : 0.0f);
     auto* button = m_gameControls->GetChildByIDAs<CMenuButton>(id);
     button->blinkTime = 0.0f;

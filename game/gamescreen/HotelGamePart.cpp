@@ -124,7 +124,7 @@ void CHotelGamePart::BuildLevel()
     set->Load();
     // 3. The level over it.
     m_level = std::make_unique<CHotelLevel>(m_partManager);
-    m_level->SetResourceSet(set);
+    m_level->Resources().SetResourceSet(set);
     m_level->SetGameScreen(this);
     // 4. The interface: the game's dialogs.
     LoadInterface();
@@ -614,7 +614,7 @@ void CHotelGamePart::SetMode(int32_t mode)
     if (mode == m_requestedMode)
         return;
     if (m_requestedMode == kModeCombine && m_level)
-        m_level->EndCombineMode();
+        m_level->Combine().EndCombineMode();
     m_modeChanged = true;
     m_requestedMode = mode;
 }
@@ -795,7 +795,7 @@ void CHotelGamePart::ResumeAfterMiniGame(double t)
         // In low-memory mode a new game loads its level now; a level already loaded is not
         // loaded twice (its objects would clash).
         CHotelGameApplication* application = m_partManager->GetApplication();
-        if (application->IsLowMemory() && !m_level->GetSceneFile()) {
+        if (application->IsLowMemory() && !m_level->Resources().GetSceneFile()) {
             application->BeginLoading(false, false, false, false);
             ReloadLevel();
             InitLevelState();
@@ -876,7 +876,7 @@ void CHotelGamePart::GetOffset(int32_t& x, int32_t& y)
         x = y = 0;
         return;
     }
-    const Engine::Geometry::CPoint offset = m_level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = m_level->Camera().GetDrawOffset();
     x = offset.x;
     y = offset.y;
 }

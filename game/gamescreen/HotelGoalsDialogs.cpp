@@ -72,7 +72,7 @@ void CHotelGoalsDlg::SetGoalLine(int32_t index, const Engine::CString& text, boo
     SetVisibleBit(*label, used);
     label->SetText(text);
     // The dimming is a named value the game may tune while it runs: read on every call.
-    const float doneAlpha = level ? level->GetFloatSetting(kDoneGoalAlpha) : 1.0f;
+    const float doneAlpha = level ? level->Resources().GetFloatSetting(kDoneGoalAlpha) : 1.0f;
     label->fade = done ? doneAlpha : 1.0f;
     const bool wasDone = label->completed;
     label->completed = done;
@@ -168,7 +168,7 @@ void CHotelObjectiveDlg::LaunchFireworks()
     if (!level)
         return;
     int32_t width = 0, height = 0;
-    level->GetScreenSize(width, height);
+    level->Resources().GetScreenSize(width, height);
     Engine::CRandom& random = level->GetRandom();
     const uint32_t h = uint32_t(height), w = uint32_t(width);
     const uint32_t y = h != 0 ? random.Next() % (h + 1) : 0;
@@ -178,7 +178,7 @@ void CHotelObjectiveDlg::LaunchFireworks()
     // The fireworks file is held by the screen's top effects (drawn over the dialogs), so the
     // emitter is made in that set. It runs on its own; the handle is not kept.
     const Engine::ref_ptr<Particles::CVulkFileLocalManager> top =
-        level->GetResourceSet() ? level->GetResourceSet()->GetTopEffects() : nullptr;
+        level->Resources().GetResourceSet() ? level->Resources().GetResourceSet()->GetTopEffects() : nullptr;
     if (top)
         level->Emitters().AddControlEmitter(kFireworksFile, point, (pick & 1u) ? kFireworksOdd : kFireworksEven, *top);
 }

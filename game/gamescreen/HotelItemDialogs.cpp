@@ -63,8 +63,8 @@ CAnimSpriteInstance* CHotelItemPanelsDlg::ControlsSprite(const char* name) const
     if (level && level->GetPartManager())
         if (const auto& common = level->GetPartManager()->GetCommonData())
             file = common->GetSprFileManager()->FindSprFile(Engine::CString(kControlsSprFile));
-    if (!file && level && level->GetResourceSet())
-        file = level->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kControlsSprFile));
+    if (!file && level && level->Resources().GetResourceSet())
+        file = level->Resources().GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kControlsSprFile));
     if (!file)
         throw Engine::CException("Couldn't find spr file '%s'", kControlsSprFile);
     CAnimSpriteInstance* sprite = file->GetAnimSpriteInstance(name);

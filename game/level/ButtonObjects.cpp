@@ -117,7 +117,7 @@ void CHotelFloorButton::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::
         return;
     level->Stations().CountDragOrder(dropped);
     // Read at every use, so that a changed setting counts from the next press.
-    const float holdTime = level->GetFloatSetting(kFloorButtonWaitTime);
+    const float holdTime = level->Resources().GetFloatSetting(kFloorButtonWaitTime);
     selected->SetPattern(new HotelPatterns::CFloorButtonPattern(selected.Get(), this, holdTime));
 }
 
@@ -125,7 +125,7 @@ void CHotelFloorButton::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
 {
     if (!level || !unit || unit->GetRefCount() < 1)
         return;
-    const float holdTime = level->GetFloatSetting(kFloorButtonWaitTime);
+    const float holdTime = level->Resources().GetFloatSetting(kFloorButtonWaitTime);
     unit->SetPattern(new HotelPatterns::CFloorButtonPattern(unit.Get(), this, holdTime));
 }
 

@@ -85,8 +85,8 @@ void CGamePlaceObject::LinkCompanions(CPlaceFileObject& placeObject)
     if (!level)
         return;
     const CString& ownName = placeObject.GetName();
-    m_location.Set(FindCompanion(level->FindSceneLayer(kLocationLayer), ownName));
-    if (CPlaceFileObject* mask = FindCompanion(level->FindSceneLayer(kObjMasksLayer), ownName)) {
+    m_location.Set(FindCompanion(level->Resources().FindSceneLayer(kLocationLayer), ownName));
+    if (CPlaceFileObject* mask = FindCompanion(level->Resources().FindSceneLayer(kObjMasksLayer), ownName)) {
         // A group gives no outline; any other kind but a spline is used all the same.
         if (mask->GetKind() != PlaceSDK::kPlaceGroup) {
             if (mask->GetKind() != PlaceSDK::kPlaceSpline)
@@ -94,7 +94,7 @@ void CGamePlaceObject::LinkCompanions(CPlaceFileObject& placeObject)
             m_mask.Set(mask);
         }
     }
-    m_on.Set(FindCompanion(level->FindSceneLayer(kObjectsOnLayer), ownName));
+    m_on.Set(FindCompanion(level->Resources().FindSceneLayer(kObjectsOnLayer), ownName));
 }
 
 void CGamePlaceObject::ReadProperties(CPlaceFileObject& object)
@@ -199,8 +199,8 @@ void CGamePlaceObject::ReadOutlines()
 void CGamePlaceObject::PostCreate(CHotelLevel* owner)
 {
     const CString& ownName = name;
-    m_block.Set(FindCompanion(owner->FindSceneLayer(kObjectBlockLayer), ownName));
-    if (Engine::Graphics::PlaceFile::CPlaceFileLayer* onLayer = owner->FindSceneLayer(kObjectBlockOnLayer))
+    m_block.Set(FindCompanion(owner->Resources().FindSceneLayer(kObjectBlockLayer), ownName));
+    if (Engine::Graphics::PlaceFile::CPlaceFileLayer* onLayer = owner->Resources().FindSceneLayer(kObjectBlockOnLayer))
         m_blockOn.Set(FindCompanion(onLayer, ownName));
 
     if (!m_block.IsEmpty() && m_blockMask.empty()) {
@@ -326,7 +326,7 @@ void CGamePlaceObject::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& que
     (void)objectAlpha;
     if (!IsVisible() && alpha < kDrawnAlpha)
         return;
-    const CPoint offset = level->GetDrawOffset();
+    const CPoint offset = level->Camera().GetDrawOffset();
     const float x = float(offset.x), y = float(offset.y);
     if (achievementType == kAchievementFirewood)
         m_main.Draw(queue, x, y, std::clamp(level->Fireplace().GetTimeLeft(), 0.0f, 1.0f));
@@ -340,7 +340,7 @@ void CGamePlaceObject::DrawOn(float /*objectAlpha*/, Engine::Graphics::CDrawQueu
 {
     if (!IsVisible() || m_on.IsEmpty())
         return;
-    const CPoint offset = level->GetDrawOffset();
+    const CPoint offset = level->Camera().GetDrawOffset();
     m_on.Draw(queue, float(offset.x), float(offset.y), full ? 1.0f : 1.0f - alpha);
 }
 

@@ -209,7 +209,7 @@ const CBezierPath* CHotelFly::FindTemplate(const char* name, int32_t segments) c
     if (!m_level)
         return nullptr;
     CHotelLevel::CPlaceFileObject* object =
-        m_level->Objects().FindLayerObjectByName(name, m_level->FindSceneLayer(HotelLevel::kSplinesLayer));
+        m_level->Objects().FindLayerObjectByName(name, m_level->Resources().FindSceneLayer(HotelLevel::kSplinesLayer));
     const CBezierPath* path = object && object->GetKind() == PlaceSDK::kPlaceSpline ? object->GetObject()->GetMask()
                                                                                       : nullptr;
     if (!path || path->SegmentCount() < segments) {

@@ -101,7 +101,7 @@ void CHotelInventory::AddItem(IGameObject* item)
     // A message to play.
     if (IsAliveObject(item) && (item->inventoryType == kCardType || item->inventoryType == kVideoPaperType) &&
         m_level && !m_level->StageFlow().questCheckPending)
-        m_level->RequestVideoMessage(item->id);
+        m_level->VideoMessages().Request(item->id);
     // Into the list, with the panel told.
     InsertItem(item, true, false);
     // The quests learn it was collected.
@@ -353,7 +353,7 @@ void CHotelInventory::AddItemWithFly(IGameObject* item, IGameObject* source, boo
     if (!placed || !m_level)
         return;
     // How long the flight takes.
-    const float duration = m_level->GetFloatSetting(fromMiniGame ? kFlyTimeMiniGame : kFlyTime);
+    const float duration = m_level->Resources().GetFloatSetting(fromMiniGame ? kFlyTimeMiniGame : kFlyTime);
     // The quest's sound, if one waits for this item.
     m_level->Sounds().PlayQuestSoundIfDue();
     // Behind the flights already queued.

@@ -26,7 +26,7 @@ using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
 CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
-    : m_partManager(partManager), m_random(Engine::CRandom::Global().Next())
+    : m_partManager(partManager), m_resources(partManager), m_random(Engine::CRandom::Global().Next())
 {
     // The parts first: what the constructor calls below may reach them.
     m_camera = std::make_unique<CLevelCamera>(*this);
@@ -34,8 +34,8 @@ CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
     m_combine = std::make_unique<CLevelCombine>(*this);
     m_inventory = std::make_unique<CHotelInventory>(this);
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    m_inventory->SetFlyPoints(width, height, m_partManager ? GetIntSetting(kInventoryFlyHeightFromBottom) : 0);
+    m_resources.GetScreenSize(width, height);
+    m_inventory->SetFlyPoints(width, height, m_partManager ? m_resources.GetIntSetting(kInventoryFlyHeightFromBottom) : 0);
 }
 
 CHotelLevel::~CHotelLevel() { Unload(); }
@@ -66,10 +66,8 @@ void CHotelLevel::Unload()
     // The path finder's search memory, the wall masks.
     m_navigation.Unload();
 
-    m_resourceSet.Reset();
+    m_resources.Release();
     m_partManager = nullptr;
-    m_unitsSprites.Reset();
-    m_sceneFile.Reset();
     m_roomTitles.ForgetStrangerSpot();
 
     m_questManager.reset();
@@ -78,39 +76,5 @@ void CHotelLevel::Unload()
     CLog::Get().WriteLine(kDragDropSurvey, m_pointerInput.GetDropOrderCount());
 }
 
-// ---- Owner, resources ----
-
-void CHotelLevel::SetResourceSet(const ref_ptr<HotelData::CHotelGameData>& set) { m_resourceSet = set; }
-
-CHotelLevel::CPlaceFileLayer* CHotelLevel::FindSceneLayer(const char* name) const
-{
-    return m_sceneFile ? m_sceneFile->FindLayer(name) : nullptr;
-}
-
-int32_t CHotelLevel::GetIntSetting(const char* name) const
-{
-    Engine::CSettingValue* value = m_partManager->GetSettingValue(name);
-    const auto* number = Engine::DynamicCast<Engine::CIntSetting>(value);
-    if (!number)
-        throw Engine::CException("CHotelLevel::GetIntSetting(...) : FAILED : Setting '%s' is not an int", name);
-    return number->GetValue();
-}
-
-float CHotelLevel::GetFloatSetting(const char* name) const { return m_partManager->GetFloatSetting(name); }
-
-void CHotelLevel::GetScreenSize(int32_t& width, int32_t& height) const
-{
-    width = height = 0;
-    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
-    if (Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr) {
-        width = device->GetCurrentMode().width;
-        height = device->GetCurrentMode().height;
-    }
-}
-
 // ---- World and grid ----
 
-CPoint CHotelLevel::GetDrawOffset() const
-{
-    return m_camera->GetDrawOffset();
-}

@@ -50,6 +50,7 @@
 #include "game/level/LevelObjects.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelPointerInput.h"
+#include "game/level/LevelResources.h"
 #include "game/level/LevelRoofParts.h"
 #include "game/level/LevelRoomTitles.h"
 #include "game/level/LevelRooms.h"
@@ -150,32 +151,17 @@ public:
 
     // ---- Owner, resources ----
     CHotelPartManager* GetPartManager() const { return m_partManager; }
-    void SetResourceSet(const ref_ptr<HotelData::CHotelGameData>& set);
-    const ref_ptr<HotelData::CHotelGameData>& GetResourceSet() const { return m_resourceSet; }
+    // The resource set, the scene file and its layers, the sprite files, the world's size and
+    // the named settings (CLevelResources).
+    CLevelResources& Resources() { return m_resources; }
+    const CLevelResources& Resources() const { return m_resources; }
     // The in-game interface of the level's game screen (not owned; null when there is none).
     void SetGameInterface(IHotelGameInterface* gameInterface) { m_gameInterface = gameInterface; }
     IHotelGameInterface* GetGameInterface() const { return m_gameInterface; }
-    const ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetSceneFile() const { return m_sceneFile; }
-    // The layer of that name in the scene file, null when the file has none (or no file).
-    CPlaceFileLayer* FindSceneLayer(const char* name) const;
-    const ref_ptr<Engine::Graphics::SprFile::CSprFile>& GetUnitsSprites() const { return m_unitsSprites; }
-    const ref_ptr<Engine::Graphics::SprFile::CSprFile>& GetControlsSprites() const { return m_controlsSprites; }
-    // The named values of "xml/global.xml", looked up at each call. Missing: "Can't find
-    // setting named '%s'"; of another kind: a message naming the value and the kind.
-    int32_t GetIntSetting(const char* name) const;
-    float GetFloatSetting(const char* name) const;
-    // The screen size in pixels (0 x 0 without a device).
-    void GetScreenSize(int32_t& width, int32_t& height) const;
     Engine::CRandom& GetRandom() { return m_random; }
     double GetCurrentTime() const { return m_currentTime; }
     void SetCurrentTime(double time) { m_currentTime = time; }
 
-    // ---- World and grid ----
-    int32_t GetWorldWidth() const { return m_worldWidth; }
-    int32_t GetWorldHeight() const { return m_worldHeight; }
-    const Engine::Geometry::CRect& GetWorldRect() const { return m_worldRect; }
-    // Where the world's origin is drawn (the camera's draw offset).
-    Engine::Geometry::CPoint GetDrawOffset() const;
 
     // ---- Navigation (CLevelNavigation): the grid and its cells, the block masks, the wall
     //      masks, the path finder and the units' path requests ----
@@ -239,8 +225,7 @@ public:
     // the dog indicates, the need icons' blink and the selected unit's highlight
     // (CLevelTutorialFlags; the last two saved).
     CLevelTutorialFlags& TutorialFlags() { return m_tutorialFlags; }
-    // The tutorial's saved switches that other parts keep: the dog's hint, the pointer input.
-    void SetDogHintOn(bool on) { dogHintOn = on; }
+    // The tutorial's saved switch of the pointer input (the dog's hint's is the dog hint's).
     void SetInputEnabled(bool enable) { inputEnabled = enable; }
     // ---- The help balloon and the tips of the game screen (CLevelHelpServices,
     //      LevelHelpServices.cpp) ----
@@ -273,23 +258,17 @@ private:
     CLevelScreenSteps m_screenSteps{*this};
 
 public:
-    // A named int that other steps divide by: a value below 1 is logged and taken as 1.
-    int32_t GetDivisorSetting(const char* name) const;
-
     // Written by the game screen before each update (SetInputAllowed).
     bool inputAllowed = true;
     void SetInputAllowed(bool allowed) { inputAllowed = allowed; }
     // Pointer input is accepted at all (saved).
     bool inputEnabled = false;
-    bool dogHintOn = false;
     // The hint button's reminders are the dog hint's (DogHint()); the disco's music mix is the
     // music's (Music()).
     // The quests' follow-ups the update carries between its steps (CLevelStageFlow,
     // LevelStageFlow.cpp): the automatic quests' check, the stage's end, the object to use.
     CLevelStageFlow& StageFlow() { return m_stageFlow; }
     const CLevelStageFlow& StageFlow() const { return m_stageFlow; }
-    float needDecayRates[HotelLevel::kNeedCount] = {};
-    float needHintTimeShift = 1.0f;
     // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
     void ShowActiveObjectHints();
 
@@ -320,14 +299,11 @@ private:
 public:
     // Runs the tutorial's step unless it is through; done receives the step's done byte.
     void UpdateTutorial(bool& done, double t, double dt);
-    void DelayNextDogHint();
     void UpdateScrollLimits();
     int32_t GetPendingVideoId() const;
     // A quest or an item asks for the video message of that id; the game screen plays it once
     // nothing flies into the inventory any more.
-    void RequestVideoMessage(int32_t videoId) { m_videos.Request(videoId); }
     // Leaving the combine mode (the game screen's, the units'): see CLevelCombine.
-    void EndCombineMode();
 
     // ---- Used and consumed objects (CLevelConsume, LevelConsume.cpp) ----
     CLevelConsume& Consume() { return m_consume; }
@@ -428,18 +404,10 @@ public:
 private:
     // Owner, resources and scene.
     CHotelPartManager* m_partManager;
-    ref_ptr<HotelData::CHotelGameData> m_resourceSet;
+    CLevelResources m_resources;
     IHotelGameInterface* m_gameInterface = nullptr;
-    ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_sceneFile;
-    ref_ptr<Engine::Graphics::SprFile::CSprFile> m_unitsSprites;
-    ref_ptr<Engine::Graphics::SprFile::CSprFile> m_controlsSprites;
     Engine::CRandom m_random;
     double m_currentTime = 0.0;
-
-    // World geometry and grid.
-    int32_t m_worldWidth = 0;
-    int32_t m_worldHeight = 0;
-    Engine::Geometry::CRect m_worldRect;
 
     // The grid, the masks and the path finder. The path finder outlives the units (their movers
     // withdraw their requests from it).
@@ -451,7 +419,6 @@ private:
     // Objects.
     CLevelObjects m_levelObjects{*this};
     CLevelRoofParts m_roofParts{*this};
-    bool m_creatingWalls = false;
 
     // Rooms and portals.
     CLevelRooms m_levelRooms;

@@ -50,26 +50,24 @@ bool CHotelLevel::Load()
     m_traces.AllocateRing(size_t(kFootprintCapacity));
 
     // 3. Scene file.
-    if (!m_resourceSet || !m_partManager)
+    if (!m_resources.GetResourceSet() || !m_partManager)
         throw Engine::CException("CHotelLevel::Load() : FAILED : The level has no %s",
                                  m_partManager ? "resource set" : "part manager");
     // 2. End scroller (it needs the resource set checked above).
     m_finalCut.CreateScroller();
-    m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
+    m_resources.LoadSceneFile();
     m_roomTitles.ForgetStrangerSpot();
 
     // 4. Boundary layers.
-    if (!FindSceneLayer(kPreObjectsLayer) || !FindSceneLayer(kPostObjectsLayer))
+    if (!m_resources.FindSceneLayer(kPreObjectsLayer) || !m_resources.FindSceneLayer(kPostObjectsLayer))
         throw Engine::CException("%s", kMarkersNotFound);
     for (const char* optional : kOptionalLayers)
-        if (!FindSceneLayer(optional))
+        if (!m_resources.FindSceneLayer(optional))
             CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it is drawn as empty",
                                   optional);
 
     // 5. World and grid geometry.
-    m_worldWidth = kWorldWidth;
-    m_worldHeight = kWorldHeight;
-    m_worldRect = {0, 0, kWorldWidth, kWorldHeight};
+    m_resources.SetWorldSize(kWorldWidth, kWorldHeight);
     m_navigation.LayOutGrid();
 
     // 6. Navigation grid (the block mask takes the blocks of the objects in step 12).
@@ -79,23 +77,21 @@ bool CHotelLevel::Load()
     m_random.Seed(Engine::CRandom::Global().Next());
 
     // 8. Sprite files.
-    m_unitsSprites = m_resourceSet->GetSprFileManager()->FindSprFile(CString(kUnitsSpr));
-    m_controlsSprites = m_partManager->GetCommonData()->GetSprFileManager()->FindSprFile(CString(kControlsSpr));
+    m_resources.LoadSpriteFiles();
 
     // 9. Object layers. Objects made before the active ones are never updated per step.
     for (const char* layer : {kWallsLayer, kObjectsLayer, kScrollObjectsLayer, kPOILayer, kAmbientSoundsLayer,
                               kAchievAnimLayer}) {
-        CPlaceFileLayer* found = FindSceneLayer(layer);
+        CPlaceFileLayer* found = m_resources.FindSceneLayer(layer);
         if (!found)
             CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it holds no objects",
                                   layer);
-        m_creatingWalls = std::strcmp(layer, kWallsLayer) == 0;
-        m_levelObjects.CreateLayerObjects(found, std::strcmp(layer, kAchievAnimLayer) == 0, m_creatingWalls);
-        m_creatingWalls = false;
+        m_levelObjects.CreateLayerObjects(found, std::strcmp(layer, kAchievAnimLayer) == 0,
+                                          std::strcmp(layer, kWallsLayer) == 0);
     }
     m_levelObjects.MarkFirstActiveObject();
     for (const char* layer : {kObjectsActiveLayer, kTutorialLayer}) {
-        CPlaceFileLayer* found = FindSceneLayer(layer);
+        CPlaceFileLayer* found = m_resources.FindSceneLayer(layer);
         if (!found)
             CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it holds no objects",
                                   layer);
@@ -103,10 +99,10 @@ bool CHotelLevel::Load()
     }
 
     // 10.-14. Wall masks, rooms and portals, blocks, roof parts, typed lists.
-    m_navigation.LoadWallMasks(FindSceneLayer(kWallMasksLayer));
-    LoadRoomsAndPortals(FindSceneLayer(kRoomsLayer), FindSceneLayer(kRoomSnowMasksLayer));
+    m_navigation.LoadWallMasks(m_resources.FindSceneLayer(kWallMasksLayer));
+    LoadRoomsAndPortals(m_resources.FindSceneLayer(kRoomsLayer), m_resources.FindSceneLayer(kRoomSnowMasksLayer));
     m_levelObjects.InitObjects();
-    m_roofParts.Load(FindSceneLayer(kRoofPartsLayer));
+    m_roofParts.Load(m_resources.FindSceneLayer(kRoofPartsLayer));
     m_levelObjects.LinkTeleportRooms();
     m_levelObjects.CollectPointsOfInterest();
     m_levelObjects.CollectScrollObjects();
@@ -116,17 +112,17 @@ bool CHotelLevel::Load()
 
     // 15. Start points, each pair Y first.
     CVector2 start, active, screen;
-    start.y = float(GetIntSetting(kUnitStartPosY));
-    start.x = float(GetIntSetting(kUnitStartPosX));
-    active.y = float(GetIntSetting(kActiveUnitStartPosY));
-    active.x = float(GetIntSetting(kActiveUnitStartPosX));
-    screen.y = float(GetIntSetting(kScreenToActiveUnitStartPosY));
-    screen.x = float(GetIntSetting(kScreenToActiveUnitStartPosX));
+    start.y = float(m_resources.GetIntSetting(kUnitStartPosY));
+    start.x = float(m_resources.GetIntSetting(kUnitStartPosX));
+    active.y = float(m_resources.GetIntSetting(kActiveUnitStartPosY));
+    active.x = float(m_resources.GetIntSetting(kActiveUnitStartPosX));
+    screen.y = float(m_resources.GetIntSetting(kScreenToActiveUnitStartPosY));
+    screen.x = float(m_resources.GetIntSetting(kScreenToActiveUnitStartPosX));
 
     // 16. First camera position: the active start point at the screen point, in the part of
     // the screen the dashboard leaves.
     int32_t width = 0, height = 0, dialogWidth = 0, dialogHeight = 0;
-    GetScreenSize(width, height);
+    m_resources.GetScreenSize(width, height);
     if (m_gameInterface)
         m_gameInterface->GetMainDialogSize(dialogWidth, dialogHeight);
     else
@@ -157,7 +153,7 @@ bool CHotelLevel::Load()
     // 25.-26. Firewood, tutorial.
     m_fireplace.ReadBurnTime();
     if (IHotelStoryMaker* story = GetStoryMaker())
-        m_tutorial = story->CreateTutorial(*this, FindSceneLayer(kTutorialLayer));
+        m_tutorial = story->CreateTutorial(*this, m_resources.FindSceneLayer(kTutorialLayer));
     else
         CLog::Get().WriteLine("CHotelLevel::Load() : No story maker is installed: the level has no tutorial");
 

@@ -120,8 +120,8 @@ void CHotelRoom::ComputeBounds()
         for (const Engine::Geometry::CVector3& point : m_snowMaskOutline)
             bounds.Add(point.x, point.y);
     m_bounds = bounds.rect;
-    const float expandX = float(m_level->GetIntSetting(kRoomExpandWidth));
-    const float expandY = float(m_level->GetIntSetting(kRoomExpandHeight));
+    const float expandX = float(m_level->Resources().GetIntSetting(kRoomExpandWidth));
+    const float expandY = float(m_level->Resources().GetIntSetting(kRoomExpandHeight));
     m_bounds.left -= expandX;
     m_bounds.top -= expandY;
     m_bounds.right += expandX;

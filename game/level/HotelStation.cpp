@@ -74,7 +74,7 @@ void CHotelStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 void CHotelStation::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue)
 {
     if (!m_on.IsEmpty() && (activated || updatedThisStep)) {
-        const CPoint offset = level->GetDrawOffset();
+        const CPoint offset = level->Camera().GetDrawOffset();
         m_on.Draw(queue, float(offset.x), float(offset.y), 1.0f);
         return;
     }
@@ -302,7 +302,7 @@ float CHotelTurntableStation::ComputeMixTarget(const Engine::Geometry::CRectF& v
     const float shown = TurntableArea(overlap);
     if (roomArea <= 0.0f || shown <= 0.0f)
         return 0.0f;
-    return std::min(1.0f, shown / roomArea * level->GetFloatSetting(kDiscoMixMul));
+    return std::min(1.0f, shown / roomArea * level->Resources().GetFloatSetting(kDiscoMixMul));
 }
 
 bool CHotelTurntableStation::Update(double dt, double time)
@@ -343,7 +343,7 @@ void CHotelTurntableStation::OnCharging()
 
 void CHotelTurntableStation::OnEmptied()
 {
-    if (!m_discoRunning || !level || !level->GetResourceSet())
+    if (!m_discoRunning || !level || !level->Resources().GetResourceSet())
         return;
     m_discoRunning = false;
     // The disco's sub-scene ends.

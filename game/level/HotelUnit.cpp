@@ -64,7 +64,7 @@ CHotelUnit::CHotelUnit(CHotelLevel* owner, int32_t unitId)
     if (!owner)
         return;
     // 5. The unit sprites and the sprite size from "%d_walk_1".
-    m_unitSprites = owner->GetUnitsSprites();
+    m_unitSprites = owner->Resources().GetUnitsSprites();
     if (m_unitSprites) {
         const Engine::Graphics::SprFile::CAnimSprite* walk =
             m_unitSprites->FindAnimSprite(Engine::FormatString(kUnitSizeSpriteFormat, animationSet));
@@ -73,7 +73,7 @@ CHotelUnit::CHotelUnit(CHotelLevel* owner, int32_t unitId)
     }
     // 6. Gauges and needs keep their initial values; the balloon's text width; the talk
     //    balloon's settings and sprites.
-    hintTextWidth = owner->GetIntSetting(kUnitHintTextWidth);
+    hintTextWidth = owner->Resources().GetIntSetting(kUnitHintTextWidth);
     InitTalkBalloon(talkBalloon, *owner);
     // 7. The characters' emitters.
     if (!isDog) {
@@ -226,8 +226,8 @@ bool CHotelUnit::IsJapTurn() const
 {
     if (!level)
         return false;
-    const int32_t total = level->GetIntSetting(kDogJapTotalCount);
-    const int32_t count = level->GetIntSetting(kDogJapCount);
+    const int32_t total = level->Resources().GetIntSetting(kDogJapTotalCount);
+    const int32_t count = level->Resources().GetIntSetting(kDogJapCount);
     if (total < 1) {
         CLog::Get().WriteLine("CHotelUnit::IsJapTurn() : \"%s\" is %d: no bark turns", kDogJapTotalCount, total);
         return false;
@@ -243,7 +243,7 @@ float CHotelUnit::GetWalkAfterReleaseTime(const CHotelRoom* /*unitRoom*/) const
 {
     // The far variant ("..._IN_FAR_ROOM") needs a far mark on rooms, which the level's rooms
     // do not carry; every room counts as near.
-    return level ? level->GetFloatSetting(kTimeToWalkAfterRelease) : 0.0f;
+    return level ? level->Resources().GetFloatSetting(kTimeToWalkAfterRelease) : 0.0f;
 }
 
 CVector2 CHotelUnit::GetMarkerOffset() const { return {18.0f * restProgress, 24.0f * restProgress}; }

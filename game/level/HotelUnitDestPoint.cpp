@@ -17,8 +17,8 @@ constexpr const char* kDestPointSprite = "unit_dest_point";
 CHotelUnitDestPoint::CHotelUnitDestPoint(CHotelLevel* owner) : m_level(owner)
 {
     AttachLevel(owner);
-    if (owner && owner->GetControlsSprites())
-        m_sprite = owner->GetControlsSprites()->GetAnimSpriteInstance(kDestPointSprite);
+    if (owner && owner->Resources().GetControlsSprites())
+        m_sprite = owner->Resources().GetControlsSprites()->GetAnimSpriteInstance(kDestPointSprite);
 }
 
 HotelCommands::CMoveCommand* CHotelUnitDestPoint::GetTargetCommand() const

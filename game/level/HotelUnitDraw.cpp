@@ -211,13 +211,13 @@ CVector2 CHotelUnit::GetDisplayCell() const
     if ((!held && !released) || !level)
         return position;
     const CVector2 point = released ? releasePoint : pointerPosition;
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     return level->Navigation().WorldToCell(point.x - float(offset.x), point.y - float(offset.y));
 }
 
 bool CHotelUnit::HasAnimation(const char* spriteName) const
 {
-    const auto& sprites = level ? level->GetUnitsSprites() : nullptr;
+    const auto& sprites = level ? level->Resources().GetUnitsSprites() : nullptr;
     return sprites && sprites->GetLibrary().FindSprite(CString(spriteName)) != nullptr;
 }
 
@@ -295,7 +295,7 @@ CAnimSpriteInstance* CHotelUnit::CachedSprite(Engine::Graphics::SprFile::CSprFil
 
 CAnimSpriteInstance* CHotelUnit::ResolveAnimation(SAnimation& animation) const
 {
-    Engine::Graphics::SprFile::CSprFile* sprites = level ? level->GetUnitsSprites().Get() : nullptr;
+    Engine::Graphics::SprFile::CSprFile* sprites = level ? level->Resources().GetUnitsSprites().Get() : nullptr;
     CAnimSpriteInstance* body = CachedSprite(sprites, animationSet, animation.action, animation.direction);
     if (!body && animation.direction > 0) {
         const SDirection standing = FiveWayDirection(facing);
@@ -361,7 +361,7 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
 {
     if (!IsVisible() || !level)
         return;
-    Engine::Graphics::SprFile::CSprFile* sprites = level->GetUnitsSprites().Get();
+    Engine::Graphics::SprFile::CSprFile* sprites = level->Resources().GetUnitsSprites().Get();
     if (!sprites)
         return;
     // 2. The breath behind the body while the unit faces away from the viewer.
@@ -372,7 +372,7 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     // The feet on screen, in whole pixels.
     const CVector2 cell = GetDisplayCell();
     const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     const int32_t x = int32_t(world.x) + offset.x;
     const int32_t y = int32_t(world.y) + offset.y;
     const uint32_t color = AlphaColor(alpha * v);
@@ -413,9 +413,9 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     }
 
     if (showFocus && selected && (state == kStateWalking || state == kStateStanding || state == kStateDancing)) {
-        CAnimSpriteInstance* ring = CachedSprite(level->GetControlsSprites().Get(), -1, kFocusRing, 0);
+        CAnimSpriteInstance* ring = CachedSprite(level->Resources().GetControlsSprites().Get(), -1, kFocusRing, 0);
         if (!ring)
-            ring = FindInstance(level->GetControlsSprites().Get(), kFocusRing);
+            ring = FindInstance(level->Resources().GetControlsSprites().Get(), kFocusRing);
         if (ring)
             Engine::Graphics::DrawCenteredAt(queue, *ring, x, y - 2, AlphaColor(1.0f), kShadowFlags);
     }
@@ -428,7 +428,7 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     }
     const int32_t frames = body->GetFrameCount();
     if (state == kStateKicking && hasCommand)
-        animationClock = level->GetFloatSetting(kKickFpsSetting) * command.Elapsed();
+        animationClock = level->Resources().GetFloatSetting(kKickFpsSetting) * command.Elapsed();
     const int32_t frame = ChooseFrame(animation, frames, hasCommand ? &command : nullptr);
     restProgress = IsResting(state) && frames > 1 ? float(frame) / float(frames - 1) : 0.0f;
     // Asleep at the station: the last rest frame starts the sleep emitter over the head.
@@ -454,7 +454,7 @@ void CHotelUnit::DrawEmitter(Particles::CVulkEmitterInstance* emitter, CDrawQueu
     // offset brings them onto the screen. What the queue holds is drawn first, so that the
     // particles lie over it.
     queue.Flush(false);
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     kit->SetOffset(float(offset.x), float(offset.y), 0.0f);
     emitter->Render();
     kit->SetOffset(0.0f, 0.0f, 0.0f);
@@ -476,9 +476,9 @@ void CHotelUnit::DrawFocus(CDrawQueue& queue)
     SCommandTime command;
     if (state == kStateWorking && GetRunningCommand(command) && command.kind == kWorkCommandKind)
         return;
-    CAnimSpriteInstance* arrow = CachedSprite(level->GetControlsSprites().Get(), -1, kFocusArrow, 0);
+    CAnimSpriteInstance* arrow = CachedSprite(level->Resources().GetControlsSprites().Get(), -1, kFocusArrow, 0);
     if (!arrow)
-        arrow = FindInstance(level->GetControlsSprites().Get(), kFocusArrow);
+        arrow = FindInstance(level->Resources().GetControlsSprites().Get(), kFocusArrow);
     if (!arrow)
         return;
     const int32_t frame = FocusFrame(age, arrow->GetFrameCount());
@@ -503,20 +503,20 @@ void CHotelUnit::DrawWorkProgress(CDrawQueue& queue)
     SCommandTime command;
     if (state != kStateWorking || !GetRunningCommand(command) || command.kind != kWorkCommandKind || !level)
         return;
-    CAnimSpriteInstance* bar = CachedSprite(level->GetControlsSprites().Get(), -1, kWorkProgress, 0);
+    CAnimSpriteInstance* bar = CachedSprite(level->Resources().GetControlsSprites().Get(), -1, kWorkProgress, 0);
     if (!bar)
-        bar = FindInstance(level->GetControlsSprites().Get(), kWorkProgress);
+        bar = FindInstance(level->Resources().GetControlsSprites().Get(), kWorkProgress);
     if (!bar)
         return;
     const CVector2 world = level->Navigation().CellToWorld(position.x, position.y);
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     const int32_t x = int32_t(world.x) + offset.x;
     const int32_t y = int32_t(world.y) + offset.y;
     bar->SetFrame(WorkProgressFrame(command.Elapsed(), command.length, bar->GetFrameCount()));
     Engine::Graphics::DrawCenteredAt(queue, *bar, x, y - 110, AlphaColor(1.0f), kWorkBarFlags);
 
     Engine::CLocaleManager* locale = GetHotelLocale();
-    HotelData::CHotelGameData* resources = level->GetResourceSet().Get();
+    HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get();
     if (!locale || !resources)
         return;
     Engine::Graphics::CTextTool tool(queue);
@@ -541,7 +541,7 @@ void CHotelUnit::GetRect(CRect& rect, bool /*withMask*/)
     // A query: the faded shadow's width is used here only, the stored sprite width stays.
     int32_t width = spriteWidth;
     if (shadowStyle && !IsResting(state) && !selected) {
-        const auto& sprites = level->GetUnitsSprites();
+        const auto& sprites = level->Resources().GetUnitsSprites();
         if (Engine::Graphics::SprFile::CAnimSprite* shadow =
                 sprites ? static_cast<Engine::Graphics::SprFile::CAnimSprite*>(
                               sprites->GetLibrary().FindSprite(CString(kShadow)))
@@ -568,7 +568,7 @@ bool CHotelUnit::ContainsPoint(int32_t px, int32_t py)
         FormatSpriteName(name, animationSet, kRest, 0);
         if (!HasAnimation(name))
             return false;
-        CAnimSpriteInstance* rest = level->GetUnitsSprites()->GetAnimSpriteInstance(CString(name));
+        CAnimSpriteInstance* rest = level->Resources().GetUnitsSprites()->GetAnimSpriteInstance(CString(name));
         const auto w = float(rest->GetFrameWidth(0));
         const auto h = float(rest->GetFrameHeight(0));
         const float imageHeight = h;

@@ -61,10 +61,10 @@ void CHotelUnit::StartRelax(float dt)
         const uint32_t lowest = (inCold || (hintActive && !hintCamera)) ? 0 : 1;
         if (random.RangeInt(lowest, kDogRelaxDraws) == 0) {
             relaxVariant = kRelaxCold;
-            relaxLength = level->GetFloatSetting(kDogColdTime);
+            relaxLength = level->Resources().GetFloatSetting(kDogColdTime);
         } else {
             relaxVariant = kRelaxOne;
-            relaxLength = level->GetFloatSetting(kDogRelaxTime);
+            relaxLength = level->Resources().GetFloatSetting(kDogRelaxTime);
         }
         return;
     }
@@ -76,8 +76,8 @@ void CHotelUnit::StartTalk()
     if (isDog || state != kUnitStanding || talkClock <= talkThreshold)
         return;
     // The next talk waits a new while.
-    const float low = level->GetFloatSetting(kMinTalkTime);
-    const float high = level->GetFloatSetting(kMaxTalkTime);
+    const float low = level->Resources().GetFloatSetting(kMinTalkTime);
+    const float high = level->Resources().GetFloatSetting(kMaxTalkTime);
     talkThreshold = level->GetRandom().RangeFloat(low, high);
     talkClock = 0.0f;
     // Only a point both stand at: two units that have never chosen one do not meet.
@@ -184,7 +184,7 @@ void CHotelUnit::GoToRandomPOI()
     if (!chosen)
         return;
     // It stays a while, and a talk may start at once.
-    poiWait = level->GetRandom().RangeFloat(level->GetFloatSetting(kMinPOITime), level->GetFloatSetting(kMaxPOITime));
+    poiWait = level->GetRandom().RangeFloat(level->Resources().GetFloatSetting(kMinPOITime), level->Resources().GetFloatSetting(kMaxPOITime));
     talkThreshold = 0.0f;
     // The point takes the unit; held while it hands the order over.
     const Engine::ref_ptr<IGameObject> hold(chosen);
@@ -198,8 +198,8 @@ void CHotelUnit::FollowHintTarget()
     if (!hintActive)
         return;
     // A pause before the next follow; no talk meanwhile.
-    const float low = level->GetFloatSetting(isDog ? kDogMinFollowPause : kMinFollowPause);
-    const float high = level->GetFloatSetting(isDog ? kDogMaxFollowPause : kMaxFollowPause);
+    const float low = level->Resources().GetFloatSetting(isDog ? kDogMinFollowPause : kMinFollowPause);
+    const float high = level->Resources().GetFloatSetting(isDog ? kDogMaxFollowPause : kMaxFollowPause);
     talkThreshold = high + 1.0f;
     poiWait = level->GetRandom().RangeFloat(low, high);
     // A live unit is followed; a negative id walks to the hint's point; else the object.

@@ -41,7 +41,7 @@ bool CHotelUnit::RaiseNeed(int32_t need, float amount, float factor)
             title = locale->FindString(Engine::FormatString(kNeedMessageFormat, need).c_str());
         int32_t percent = 0;
         if (after != 0 && level)
-            percent = level->GetIntSetting(Engine::FormatString(kStarBonusFormats[need], after).c_str());
+            percent = level->Resources().GetIntSetting(Engine::FormatString(kStarBonusFormats[need], after).c_str());
         // Fun slows the other needs' fall: its bonus reads as a negative change.
         if (need == kNeedFun)
             percent = -percent;
@@ -74,7 +74,7 @@ float CHotelUnit::GetNeedLimit(int32_t need) const
 {
     if (!IsNeed(need) || !level)
         return 0.0f;
-    return level->GetFloatSetting(kNeedLimitKeys[need]) * 0.01f;
+    return level->Resources().GetFloatSetting(kNeedLimitKeys[need]) * 0.01f;
 }
 
 bool CHotelUnit::FindLowNeed(int32_t first, int32_t& need) const
@@ -175,7 +175,7 @@ void CHotelUnit::OnFunAchievementPickup()
     constexpr int32_t kFunNeed = 2;
     // Fun counts only once the fun lesson has made it a need.
     if (level && level->Needs().IsStartLowNeedApplied(kFunNeed))
-        RaiseNeed(kFunNeed, level->GetFloatSetting("UNIT_FUN_ACHIEV_PICKUP"), 1.0f);
+        RaiseNeed(kFunNeed, level->Resources().GetFloatSetting("UNIT_FUN_ACHIEV_PICKUP"), 1.0f);
 }
 
 } // namespace HotelObjects

@@ -28,7 +28,7 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
             const int32_t mode = screen->GetMode();
             if (mode != HotelLevel::kModePlay) {
                 if (mode == HotelLevel::kModeCombine)
-                    level->EndCombineMode();
+                    level->Combine().EndCombineMode();
                 screen->SetMode(HotelLevel::kModePlay);
             }
         } else {

@@ -94,7 +94,7 @@ bool CHotelUnit::UpdateHeldOrReleased(double dt, double time)
     // unit carries out the order it was dropped with.
     held = level->PointerInput().IsUnitUnderCursor(this) ? 1 : 0;
     released = level->PointerInput().IsDraggedUnit(this) ? 1 : 0;
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     const CVector2 drawOffset{float(offset.x), float(offset.y)};
     if (held) {
         pointerPosition = level->PointerInput().GetHeldUnitPoint() + drawOffset;
@@ -159,10 +159,10 @@ void CHotelUnit::UpdateEmitters(float dt, double time)
     bool breathing = false;
     if (inCold) {
         breathClock += dt;
-        const double base = level->GetFloatSetting(kBreathEmitterPeriod);
+        const double base = level->Resources().GetFloatSetting(kBreathEmitterPeriod);
         const double period = base + double(id - kFirstCharacterId) * base * kBreathPeriodSpread;
         if (period > 0.0)
-            breathing = std::fmod(breathClock, period) <= level->GetFloatSetting(kBreathEmitterActiveTime);
+            breathing = std::fmod(breathClock, period) <= level->Resources().GetFloatSetting(kBreathEmitterActiveTime);
     } else {
         breathClock = 0.0;
     }
@@ -253,7 +253,7 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
             state = kUnitWalking;
         } else {
             if (!isDog && hovered && !selected)
-                selectionCountdown = level->GetFloatSetting(kAfterHoverStandTime);
+                selectionCountdown = level->Resources().GetFloatSetting(kAfterHoverStandTime);
             state = kUnitStanding;
             runs = false;
         }
@@ -279,8 +279,8 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
     }
     if (ended) {
         if (mover.failed) {
-            const float low = level->GetFloatSetting(kMinPOITime);
-            const float high = level->GetFloatSetting(kMaxPOITime);
+            const float low = level->Resources().GetFloatSetting(kMinPOITime);
+            const float high = level->Resources().GetFloatSetting(kMaxPOITime);
             poiWait = low == high ? low : level->GetRandom().RangeFloat(low, high);
             m_lastPOI.Reset();
         }
@@ -301,7 +301,7 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
 {
     // The pointer rests on the unit.
     if (!selected && hovered)
-        selectionCountdown = level->GetFloatSetting(kAfterHoverStandTime);
+        selectionCountdown = level->Resources().GetFloatSetting(kAfterHoverStandTime);
     // Rest comes when nothing happens for a while.
     StartRelax(dt);
     // Talk and idle clocks.

@@ -208,7 +208,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     // The flight's length in time follows its distance.
     const CVector2 from = RectCentre(*item);
     const float distance = std::hypot(to.x - from.x, to.y - from.y);
-    const float duration = m_level.GetFloatSetting(kAchievFlySpeed) * distance;
+    const float duration = m_level.Resources().GetFloatSetting(kAchievFlySpeed) * distance;
     // The picture: a light flies as its spot's, a butterfly as its spot file's animation.
     Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CLevelInventoryPanels::GetItemSprite(*item);
     float frameRate = -1.0f;
@@ -221,7 +221,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
         const CString name = Engine::FormatString(kButterflyAnimFormat, kind);
         if (file && file->GetLibrary().FindSprite(name)) {
             sprite = file->GetAnimSpriteInstance(name);
-            frameRate = m_level.GetFloatSetting(kAchievButterflyFps);
+            frameRate = m_level.Resources().GetFloatSetting(kAchievButterflyFps);
         } else {
             CLog::Get().WriteLine(kNoButterflyAnim, name.c_str());
         }
@@ -247,7 +247,7 @@ void CLevelAchievements::UpdateFlights(double t, double dt)
         if (flight->GetTargetObject())
             ShowSpot(flight->GetTargetObject().Get());
         if (flight->GetAchievementKind() == kFirewoodKind) {
-            m_level.Fireplace().AddFirewood(m_level.GetFloatSetting(kAchievFirewoodBurnTime));
+            m_level.Fireplace().AddFirewood(m_level.Resources().GetFloatSetting(kAchievFirewoodBurnTime));
             SetFirewoodSpotsVisible(true);
         }
         m_flights.erase(m_flights.begin() + std::ptrdiff_t(index));
@@ -261,7 +261,7 @@ void CLevelAchievements::GetSettledFirewood(bool& burning, float& timeLeft) cons
     for (const ref_ptr<CHotelFlyAchievObject>& flight : m_flights)
         if (flight->GetAchievementKind() == kFirewoodKind) {
             burning = true;
-            timeLeft += m_level.GetFloatSetting(kAchievFirewoodBurnTime);
+            timeLeft += m_level.Resources().GetFloatSetting(kAchievFirewoodBurnTime);
         }
 }
 
@@ -278,7 +278,7 @@ void CLevelAchievements::UpdateFireworks(double dt)
     const float clock = m_level.Objectives().AdvancePresentationClock(dt);
     // The period follows the screen's size; a screen without pixels has no period.
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     const double pixels = double(width) * double(height);
     if (pixels <= 0.0)
         return;
@@ -290,7 +290,7 @@ void CLevelAchievements::UpdateFireworks(double dt)
     // The decay time ends the show: the sound has faded out by then, and no further firework
     // is launched however long the player leaves the banner open (each launched one ends by
     // itself).
-    const float volume = 1.0f - clock / m_level.GetFloatSetting(kFireworkDecayTime);
+    const float volume = 1.0f - clock / m_level.Resources().GetFloatSetting(kFireworkDecayTime);
     if (!(volume > 0.0f))
         return;
     m_level.Sounds().PlaySoundEx((m_level.GetRandom().Next() & 1u) ? "firework1" : "firework2", volume, 0.0f);

@@ -32,14 +32,14 @@ CLevelCamera::CLevelCamera(CHotelLevel& level) : m_level(level) {}
 CRect CLevelCamera::GetScreenRect() const
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     return {0, 0, width, height};
 }
 
 CVector2 CLevelCamera::ScreenPointToWorld(const CVector2& p) const
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     if (width <= 0 || height <= 0)
         return {m_visibleRect.left, m_visibleRect.top};
     return {m_visibleRect.left + p.x / float(width) * (m_visibleRect.right - m_visibleRect.left),
@@ -49,7 +49,7 @@ CVector2 CLevelCamera::ScreenPointToWorld(const CVector2& p) const
 CVector2 CLevelCamera::WorldPointToScreen(const CVector2& p) const
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     const float visibleWidth = m_visibleRect.right - m_visibleRect.left;
     const float visibleHeight = m_visibleRect.bottom - m_visibleRect.top;
     if (visibleWidth <= 0.0f || visibleHeight <= 0.0f)
@@ -76,14 +76,14 @@ CVector2 CLevelCamera::GetCameraPoint(bool centre) const
     if (!centre)
         return m_position;
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     return {m_position.x + float(width) * 0.5f, m_position.y + float(height) * 0.5f};
 }
 
 void CLevelCamera::CenterCameraOnPoint(CVector2& point)
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     point.x -= float(width) * 0.5f;
     point.y -= float(height) * 0.5f;
     m_position = point;
@@ -100,7 +100,7 @@ void CLevelCamera::StartCameraGlide(bool immediate, float x, float y)
     const int32_t halfWidth = int32_t(m_visibleRect.right - m_visibleRect.left) / 2;
     const int32_t halfHeight = int32_t(m_visibleRect.bottom - m_visibleRect.top) / 2;
     // Before the scroll limits are first worked out, the world is the limit.
-    const CRect limits = m_cameraLimits.right > m_cameraLimits.left ? m_cameraLimits : m_level.GetWorldRect();
+    const CRect limits = m_cameraLimits.right > m_cameraLimits.left ? m_cameraLimits : m_level.Resources().GetWorldRect();
     x = std::max(x, float(limits.left + halfWidth));
     x = std::min(x, float(limits.right - 1 - halfWidth));
     y = std::max(y, float(limits.top + halfHeight));
@@ -170,13 +170,13 @@ bool CLevelCamera::UpdateCameraGlide(double t)
 void CLevelCamera::ClampCamera()
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     const float inv = m_inverseZoom;
     // The scroll area in use bounds the view as it bounds the glides (the world's drawn part:
     // outside it lies nothing but the night); before it is first worked out, the world.
     const CRect& bounds = m_cameraLimits.right > m_cameraLimits.left && m_cameraLimits.bottom > m_cameraLimits.top
                               ? m_cameraLimits
-                              : m_level.GetWorldRect();
+                              : m_level.Resources().GetWorldRect();
     // Lower bounds first: where the area is smaller than the view, the upper bounds win.
     m_position.x = std::max(m_position.x, float(bounds.left) + (inv - 1.0f) * float(width) * 0.5f);
     m_position.y = std::max(m_position.y, float(bounds.top) + (inv - 1.0f) * float(height) * 0.5f);
@@ -187,7 +187,7 @@ void CLevelCamera::ClampCamera()
 void CLevelCamera::UpdateVisibleRect()
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     m_visibleRect = CRectF{m_position.x, m_position.y, m_position.x + float(width), m_position.y + float(height)};
     Engine::Geometry::ScaleRectAroundCenter(m_visibleRect, m_inverseZoom, m_inverseZoom);
 }
@@ -195,7 +195,7 @@ void CLevelCamera::UpdateVisibleRect()
 CMatrix23 CLevelCamera::UpdateViewTransform(float zoom, float blend, float centreX, float centreY) const
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     CMatrix23 matrix;
     if (width <= 0 || height <= 0 || zoom == 0.0f)
         return matrix;
@@ -251,13 +251,13 @@ void CLevelCamera::UpdateEdgeScroll(bool allowed, double dt)
         m_panning = false;
     }
     // Borders and speed.
-    const int32_t side = m_level.GetIntSetting(kScrollSideBorder);
-    const int32_t top = m_level.GetIntSetting(kScrollTopBorder);
-    const int32_t bottom = m_level.GetIntSetting(kScrollBottomBorder);
-    const float speed = m_level.GetFloatSetting(kScrollMaxSpeed);
+    const int32_t side = m_level.Resources().GetIntSetting(kScrollSideBorder);
+    const int32_t top = m_level.Resources().GetIntSetting(kScrollTopBorder);
+    const int32_t bottom = m_level.Resources().GetIntSetting(kScrollBottomBorder);
+    const float speed = m_level.Resources().GetFloatSetting(kScrollMaxSpeed);
     // Nothing while the pointer is away from the borders.
     int32_t w = 0, h = 0;
-    m_level.GetScreenSize(w, h);
+    m_level.Resources().GetScreenSize(w, h);
     if (side <= x && x < w - side && top <= y && y < h - bottom)
         return;
     // Direction: from the screen centre toward the pointer, at the speed; nothing at depth 0.
@@ -294,12 +294,12 @@ void CLevelCamera::UpdateEdgeScroll(bool allowed, double dt)
 
 void CLevelCamera::UpdateZoom(double dt)
 {
-    m_zoomPosition -= (m_zoomPosition - m_zoomTarget) * m_level.GetFloatSetting(kGameZoomSpeed) * float(dt);
+    m_zoomPosition -= (m_zoomPosition - m_zoomTarget) * m_level.Resources().GetFloatSetting(kGameZoomSpeed) * float(dt);
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     m_zoomCentre = {width / 2, height / 2};
-    const float zoomMax = m_level.GetFloatSetting(kGameZoomMax);
-    const float zoomMin = m_level.GetFloatSetting(kGameZoomMin);
+    const float zoomMax = m_level.Resources().GetFloatSetting(kGameZoomMax);
+    const float zoomMin = m_level.Resources().GetFloatSetting(kGameZoomMin);
     m_zoomFactor = zoomMax + (zoomMin - zoomMax) * m_zoomPosition;
     m_inverseZoom = 1.0f / m_zoomFactor;
 }

@@ -64,7 +64,7 @@ void CLevelCombine::TryCombine()
         return;
     m_level.Sounds().PlaySound(kCombineOkSound);
     m_resultId = result;
-    StartCombineAnimation(m_level.GetFloatSetting(kCombineTime));
+    StartCombineAnimation(m_level.Resources().GetFloatSetting(kCombineTime));
     if (IHotelTutorial* tutorial = m_level.GetTutorial())
         tutorial->OnCombineDone();
 }
@@ -122,7 +122,7 @@ void CLevelCombine::UpdateCombineAnimation(double dt)
     }
     CompleteCombine();
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     m_level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(true),
                                       Engine::Geometry::CVector2{float(width / 2), float(height / 2)},
                                       CLevelEmitters::GetRuntimeEmitterName(), true);
@@ -160,4 +160,3 @@ void CLevelCombine::EndCombineMode()
 
 // ---- The level's forwarding operations ----
 
-void CHotelLevel::EndCombineMode() { m_combine->EndCombineMode(); }

@@ -153,7 +153,7 @@ void CLevelDeveloperTools::DrawDebugInfo()
 void CLevelDeveloperTools::DrawDebugGrid()
 {
     Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
-    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.GetControlsSprites();
+    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.Resources().GetControlsSprites();
     if (!device || !controls)
         return;
     m_level.Drawing().ResetDrawState();
@@ -178,7 +178,7 @@ void CLevelDeveloperTools::DrawDebugGrid()
             minY = std::min(minY, cell.y);
             maxY = std::max(maxY, cell.y);
         }
-    const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
+    const Engine::Geometry::CPoint offset = m_level.Camera().GetDrawOffset();
     const uint32_t white = Engine::CColor::ToPacked(1.0f, 1.0f, 1.0f, 1.0f);
     const uint32_t black = Engine::CColor::ToPacked(0.0f, 0.0f, 0.0f, 1.0f);
     Engine::Graphics::CDrawQueue queue(device);
@@ -204,7 +204,7 @@ void CLevelDeveloperTools::DrawDebugGrid()
 void CLevelDeveloperTools::DrawDebugText()
 {
     Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
-    const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     CHotelPartManager* partManager = m_level.GetPartManager();
     if (!device || !resources || !partManager)
         return;

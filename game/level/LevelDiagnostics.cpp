@@ -96,7 +96,7 @@ void CLevelDiagnostics::CheckParticleObjects() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kCheckParticlesSection);
-    if (const auto& sceneFile = m_level.GetSceneFile()) {
+    if (const auto& sceneFile = m_level.Resources().GetSceneFile()) {
         PlaceSDK::ForEachObject(&sceneFile->GetModel(), [&log](PlaceSDK::CPlaceObject* object) {
             const auto* emitter = Engine::DynamicCast<PlaceSDK::CPlaceVulkObject>(object);
             if (!emitter || object->GetKind() != PlaceSDK::kPlaceEmitter)

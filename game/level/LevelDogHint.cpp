@@ -53,7 +53,7 @@ CVector2 ObjectRectCentre(IGameObject& object)
 
 int32_t CLevelDogHint::GetBonesToActivate() const
 {
-    const int32_t value = m_level.GetIntSetting(kDogHintBonesToActivate);
+    const int32_t value = m_level.Resources().GetIntSetting(kDogHintBonesToActivate);
     if (value >= 1)
         return value;
     // The button asks every frame: the log hears of it once.
@@ -74,7 +74,7 @@ void CLevelDogHint::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool wi
         auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(bone);
         if (item) {
             int32_t width = 0, height = 0;
-            m_level.GetScreenSize(width, height);
+            m_level.Resources().GetScreenSize(width, height);
             float endX = 0.0f, endY = 0.0f;
             if (!ui || !ui->GetDogHintButtonCentre(endX, endY)) {
                 const CVector2& target = m_level.GetInventory()->GetFlyTarget();
@@ -228,7 +228,7 @@ void CLevelDogHint::SendDogWithHint(int32_t targetId, const std::vector<int32_t>
 void CLevelDogHint::Update()
 {
     IHotelQuestManager* quests = m_level.GetQuestManager();
-    if (!m_level.dogHintOn || !quests)
+    if (!m_level.DogHint().dogHintOn || !quests)
         return;
     const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     if (!dog)
@@ -276,7 +276,7 @@ void CLevelDogHint::Update()
     if (m_level.Rooms().FindRoomPath(origin, targetRoom, &portals, false, false, nullptr, true)) {
         dog->hintShown = 1;
         if (target == 0)
-            m_level.DelayNextDogHint();
+            m_level.DogHint().DelayNextDogHint();
         else
             SendDogWithHint(target, hintItems, unitIndex, false, CVector2{}, CVector2{});
         return;
@@ -287,7 +287,7 @@ void CLevelDogHint::Update()
         // Nothing leads there: the next try waits instead of asking the quests every step.
         if (m_level.Diagnostics().FirstNotice(kDogHintNoRoute))
             CLog::Get().WriteLine(kDogHintNoRoute, target, kDogHintOriginRoom);
-        m_level.DelayNextDogHint();
+        m_level.DogHint().DelayNextDogHint();
         return;
     }
     // The route found runs from the target back to the origin: walked from the origin on.
@@ -296,7 +296,7 @@ void CLevelDogHint::Update()
         // A route with no teleport on it gives the dog nowhere to lead: wait as above.
         if (m_level.Diagnostics().FirstNotice(kDogHintNoTeleport))
             CLog::Get().WriteLine(kDogHintNoTeleport, target, kDogHintOriginRoom);
-        m_level.DelayNextDogHint();
+        m_level.DogHint().DelayNextDogHint();
     }
 }
 
@@ -383,10 +383,10 @@ void CLevelDogHint::UpdateHintReminders(double dt)
 {
     IHotelGameInterface* ui = m_level.GetGameInterface();
     const bool reminderVisible = ui && ui->IsHintReminderVisible();
-    if (remindersShown < m_level.GetIntSetting(kHintButtonNotPressedHintTimes) &&
+    if (remindersShown < m_level.Resources().GetIntSetting(kHintButtonNotPressedHintTimes) &&
         m_level.GetScreenMode() == kModePlay && !reminderVisible) {
         timeWithoutHint += dt;
-        if (double(m_level.GetFloatSetting(kTimeWithoutHintButtonPressed)) < timeWithoutHint) {
+        if (double(m_level.Resources().GetFloatSetting(kTimeWithoutHintButtonPressed)) < timeWithoutHint) {
             timeWithoutHint = 0.0;
             if (ui)
                 ui->ShowTutorialBalloon(kHintBalloonRemind);
@@ -398,4 +398,13 @@ void CLevelDogHint::UpdateHintReminders(double dt)
         if (ui)
             ui->ShowTutorialBalloon(kHintBalloonFirstBone);
     }
+}
+
+void CLevelDogHint::DelayNextDogHint()
+{
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    if (!quests)
+        return;
+    const float clock = quests->GetStageHintTime() - m_level.Resources().GetFloatSetting(kTimeBeforeNextTryDogHint);
+    quests->SetDogHintClock(clock < 0.0f ? 0.0f : clock);
 }

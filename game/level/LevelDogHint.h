@@ -79,6 +79,11 @@ public:
     int32_t bonesCollected = 0;
     int32_t dogHintsUsed = 0;
     int32_t hintHighlightedObject = 0;
+    // The tutorial has switched the dog's hint on (saved).
+    bool dogHintOn = false;
+    void SetOn(bool on) { dogHintOn = on; }
+    // The next dog hint waits "TIME_BEFORE_NEXT_TRY_DOG_HINT" seconds more.
+    void DelayNextDogHint();
 
     // Update step 11: while the player plays without pressing the hint button, the reminder
     // balloon every "TIME_WITHOUT_HINT_BUTTON_PRESSED" seconds, at most

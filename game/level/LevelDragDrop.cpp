@@ -265,10 +265,10 @@ bool CLevelPointerInput::IsSelectedUnitOnScreen(bool withMargin) const
     if (!unit)
         return false;
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
-    Engine::Geometry::CRectF inner{float(m_level.GetIntSetting(kUnitEdgeLeft)), float(m_level.GetIntSetting(kUnitEdgeTop)),
-                                   float(width - m_level.GetIntSetting(kUnitEdgeRight)),
-                                   float(height - m_level.GetIntSetting(kUnitEdgeBottom))};
+    m_level.Resources().GetScreenSize(width, height);
+    Engine::Geometry::CRectF inner{float(m_level.Resources().GetIntSetting(kUnitEdgeLeft)), float(m_level.Resources().GetIntSetting(kUnitEdgeTop)),
+                                   float(width - m_level.Resources().GetIntSetting(kUnitEdgeRight)),
+                                   float(height - m_level.Resources().GetIntSetting(kUnitEdgeBottom))};
     if (withMargin) {
         inner.left += kOnScreenMargin;
         inner.top += kOnScreenMargin;

@@ -174,7 +174,7 @@ void CLevelDrawing::DrawLayer(PF::CPlaceFileLayer* layer, bool screenFixed)
     CGraphics* device = GetDevice();
     if (!layer || !device)
         return;
-    const CPoint offset = screenFixed ? CPoint{} : m_level.GetDrawOffset();
+    const CPoint offset = screenFixed ? CPoint{} : m_level.Camera().GetDrawOffset();
     // A layer that draws in its own order (sorting off) joins the frame's world queue, after
     // what waits in it; a sorting one must not regroup that, so it is drawn first.
     const bool sort = layer->GetLayer()->drawingFlag;
@@ -200,19 +200,19 @@ void CLevelDrawing::DrawLayer(PF::CPlaceFileLayer* layer, bool screenFixed)
 void CLevelDrawing::ReadDrawAnimation()
 {
     SDrawAnimation& a = m_drawAnimation;
-    a.work.introFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_BEGIN_FPS");
-    a.work.outroFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_END_FPS");
-    a.work.loopFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_FPS");
-    a.work.introFrames = m_level.GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES");
-    a.work.outroFrames = m_level.GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
-    a.dogWork.introFps = m_level.GetFloatSetting("GAME_UNIT_DOG_ACTION_BEGIN_FPS");
-    a.dogWork.outroFps = m_level.GetFloatSetting("GAME_UNIT_DOG_ACTION_END_FPS");
-    a.dogWork.loopFps = m_level.GetFloatSetting("GAME_UNIT_DOG_ACTION_FPS");
-    a.dogWork.introFrames = m_level.GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES");
-    a.dogWork.outroFrames = m_level.GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
-    a.restFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_REST_FPS");
-    a.danceFps = m_level.GetFloatSetting("UNIT_DANCE_FPS");
-    a.pauseBeforeDance = m_level.GetFloatSetting("UNIT_PAUSE_BEFORE_DANCE");
+    a.work.introFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_BEGIN_FPS");
+    a.work.outroFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_END_FPS");
+    a.work.loopFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_FPS");
+    a.work.introFrames = m_level.Resources().GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES");
+    a.work.outroFrames = m_level.Resources().GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
+    a.dogWork.introFps = m_level.Resources().GetFloatSetting("GAME_UNIT_DOG_ACTION_BEGIN_FPS");
+    a.dogWork.outroFps = m_level.Resources().GetFloatSetting("GAME_UNIT_DOG_ACTION_END_FPS");
+    a.dogWork.loopFps = m_level.Resources().GetFloatSetting("GAME_UNIT_DOG_ACTION_FPS");
+    a.dogWork.introFrames = m_level.Resources().GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES");
+    a.dogWork.outroFrames = m_level.Resources().GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
+    a.restFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_REST_FPS");
+    a.danceFps = m_level.Resources().GetFloatSetting("UNIT_DANCE_FPS");
+    a.pauseBeforeDance = m_level.Resources().GetFloatSetting("UNIT_PAUSE_BEFORE_DANCE");
     // The units draw from their own copies.
     for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         unit->workAnimation = unit->IsDog() ? a.dogWork : a.work;
@@ -226,7 +226,7 @@ void CLevelDrawing::Draw()
 {
     CGraphics* device = GetDevice();
     // The intro runs before a level in low-memory mode is loaded.
-    if (!device || (!m_level.GetSceneFile() && !m_level.Intro().IsRunning()))
+    if (!device || (!m_level.Resources().GetSceneFile() && !m_level.Intro().IsRunning()))
         return;
     // The frame starts on the identity at full opacity.
     ResetViewTransform();
@@ -242,11 +242,11 @@ void CLevelDrawing::Draw()
     // The background is opaque.
     SetAlphaBlending(*device, false);
 
-    const std::vector<PlaceSDK::CPlaceLayer*>& layers = m_level.GetSceneFile()->GetModel().GetLayers();
+    const std::vector<PlaceSDK::CPlaceLayer*>& layers = m_level.Resources().GetSceneFile()->GetModel().GetLayers();
     CLevelCamera& camera = m_level.Camera();
     // The background only while some object of its culling layer is in view.
     if (!layers.empty()) {
-        if (PF::CPlaceFileLayer* backVisible = m_level.FindSceneLayer(HotelLevel::kBackVisibleLayer)) {
+        if (PF::CPlaceFileLayer* backVisible = m_level.Resources().FindSceneLayer(HotelLevel::kBackVisibleLayer)) {
             for (PlaceSDK::CPlaceObject* object : backVisible->GetLayer()->GetObjects()) {
                 PF::CPlaceFileObject* companion = PF::CPlaceFileObject::Of(object);
                 if (companion && Intersects(RectOf(*companion), camera.GetVisibleRect())) {
@@ -316,7 +316,7 @@ void CLevelDrawing::Draw()
     DrawUnitOverlays();
     DrawOffscreenUnitArrow();
     {
-        const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
+        const Engine::Geometry::CPoint offset = m_level.Camera().GetDrawOffset();
         m_level.Snow().Draw(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
     }
     // The items flying into the inventory.
@@ -353,12 +353,12 @@ void CLevelDrawing::DrawOffscreenUnitArrow()
     if (!unit || m_level.PointerInput().IsSelectedUnitOnScreen(false))
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
-    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.GetControlsSprites();
+    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.Resources().GetControlsSprites();
     if (!device || !controls)
         return;
     // The unit's cell is its feet; its point is half its height above them.
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     Engine::Geometry::CRect box;
     unit->GetRect(box, false);
     const CVector2 feet = m_level.Navigation().CellToWorld(unit->position.x, unit->position.y);
@@ -369,10 +369,10 @@ void CLevelDrawing::DrawOffscreenUnitArrow()
         controls->GetAnimSpriteInstance(Engine::CString(kOffscreenArrowSprite));
     const float rotation = float(std::atan2(double(u.y), double(u.x)) - kHalfPi);
     // The frame it runs along, inset from the screen's edges.
-    const float left = float(m_level.GetIntSetting(kArrowEdgeLeft));
-    const float top = float(m_level.GetIntSetting(kArrowEdgeTop));
-    const float right = float(width - m_level.GetIntSetting(kArrowEdgeRight));
-    const float bottom = float(height - m_level.GetIntSetting(kArrowEdgeBottom));
+    const float left = float(m_level.Resources().GetIntSetting(kArrowEdgeLeft));
+    const float top = float(m_level.Resources().GetIntSetting(kArrowEdgeTop));
+    const float right = float(width - m_level.Resources().GetIntSetting(kArrowEdgeRight));
+    const float bottom = float(height - m_level.Resources().GetIntSetting(kArrowEdgeBottom));
     const CVector2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     // It stands where the line from the screen's centre to the unit meets that frame.
     const Engine::Geometry::CSegment towards{float(width) / 2.0f, float(height) / 2.0f, u.x, u.y};

@@ -60,7 +60,7 @@ Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::CreateRuntimeEmitter(const
 Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddRuntimeEmitterFromPart(const char* path, const CVector2& point,
                                                                                const char* name, bool absolute)
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     if (!resources)
         return {};
     const ref_ptr<CVulkFileLocalManager> set =
@@ -71,7 +71,7 @@ Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddRuntimeEmitterFromPart(
 Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddUnitEmitter(const char* path, const CVector2& point,
                                                                     const char* name)
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     const ref_ptr<CVulkFileLocalManager> set = resources ? resources->GetUnitEffects() : nullptr;
     return set ? CreateRuntimeEmitter(path, point, name, *set) : ref_ptr<CVulkEmitterInstance>();
 }
@@ -79,7 +79,7 @@ Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddUnitEmitter(const char*
 Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddRuntimeEmitter(const char* path, const CVector2& point,
                                                                        const char* name)
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     const ref_ptr<CVulkFileLocalManager> set = resources ? resources->GetControlEffects() : nullptr;
     return set ? CreateRuntimeEmitter(path, point, name, *set) : ref_ptr<CVulkEmitterInstance>();
 }

@@ -64,7 +64,7 @@ CHotelScroller* CLevelFinalCut::GetScroller() const { return m_scroller.Get(); }
 
 void CLevelFinalCut::CreateScroller()
 {
-    m_scroller = new CHotelScroller(m_level.GetResourceSet().Get());
+    m_scroller = new CHotelScroller(m_level.Resources().GetResourceSet().Get());
     LoadScrollerItems(*m_scroller, kScrollerFile);
 }
 
@@ -123,7 +123,7 @@ void CLevelFinalCut::Update(double dt, double t)
     m_clock += float(dt);
     // The start, strictly after the begin time.
     if (!m_started) {
-        if (!(m_level.GetFloatSetting(kFinalCutBeginTime) < m_clock))
+        if (!(m_level.Resources().GetFloatSetting(kFinalCutBeginTime) < m_clock))
             return;
         if (IHotelGameInterface* menu = m_level.GetGameInterface())
             menu->LockGameControls();
@@ -136,8 +136,8 @@ void CLevelFinalCut::Update(double dt, double t)
     // The first video message, and the scene file loaded in the meantime.
     if (!m_firstVideoRequested) {
         m_firstVideoRequested = true;
-        m_level.RequestVideoMessage(m_level.GetIntSetting(kFinalCutVideo1));
-        m_level.GetResourceSet()->LoadFinalCut();
+        m_level.VideoMessages().Request(m_level.Resources().GetIntSetting(kFinalCutVideo1));
+        m_level.Resources().GetResourceSet()->LoadFinalCut();
         if (CHotelGameApplication* application = m_level.GetPartManager()->GetApplication()) {
             application->BeginLoading(false, false, false, false);
             application->EndLoading();
@@ -164,7 +164,7 @@ void CLevelFinalCut::Update(double dt, double t)
             }
             m_helicopterClock = 0.0;
             m_secondStage = true;
-            m_level.RequestVideoMessage(m_level.GetIntSetting(kFinalCutVideo2));
+            m_level.VideoMessages().Request(m_level.Resources().GetIntSetting(kFinalCutVideo2));
             m_level.Sounds().PlaySound(kChopperSound);
         }
     }
@@ -204,7 +204,7 @@ bool CLevelFinalCut::Draw()
         return true;
     const int32_t width = device->GetCurrentMode().width;
     const int32_t height = device->GetCurrentMode().height;
-    if (const auto& resources = m_level.GetResourceSet())
+    if (const auto& resources = m_level.Resources().GetResourceSet())
         if (const auto places = resources->GetPlaceFileManager())
             if (const auto scene = places->FindPlaceFile(Engine::CString(HotelShell::kFinalCutPlace)))
                 Engine::Graphics::PlaceFile::DrawPlaceFile(*scene, float((width - kFinalCutDesignWidth) / 2),
@@ -220,7 +220,7 @@ void CLevelFinalCut::UpdateHelicopter(double dt)
     if (!m_secondStage && !m_creditsRunning)
         return;
     m_helicopterClock += dt;
-    const double decay = double(m_level.GetFloatSetting(kFinalCutChopperDecay));
+    const double decay = double(m_level.Resources().GetFloatSetting(kFinalCutChopperDecay));
     const double factor = decay > 0.0 ? std::clamp(1.0 - m_helicopterClock / decay, 0.0, 1.0) : 0.0;
     m_level.Sounds().AdjustSound(kChopperSound, float(factor), 0.0f);
 }

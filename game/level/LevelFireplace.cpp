@@ -12,7 +12,7 @@ using HotelObjects::IGameObject;
 
 void CLevelFireplace::ReadBurnTime()
 {
-    m_burnTime = m_level.GetFloatSetting(HotelLevel::kFirewoodBurnTime);
+    m_burnTime = m_level.Resources().GetFloatSetting(HotelLevel::kFirewoodBurnTime);
 }
 
 void CLevelFireplace::ReadAmbience()

@@ -87,7 +87,7 @@ template <class F> void ForEachIntroObject(PlaceSDK::CPlaceObject& object, const
 
 void CLevelIntro::Load()
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     CHotelPartManager* parts = m_level.GetPartManager();
     m_steps.clear();
     // No script, or one without "subscenes": the intro has no steps.
@@ -333,14 +333,14 @@ void CLevelIntro::Update(double time)
 
 void CLevelIntro::Draw()
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     if (m_stepIndex < 0 || m_stepIndex >= int32_t(m_steps.size()) || !resources)
         return;
     const CIntroStep& step = *m_steps[size_t(m_stepIndex)];
     ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> place =
         resources->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     if (step.camera)
         Engine::Graphics::PlaceFile::DrawCameras(*place, *step.camera, float(kIntroDesignWidth),
                                                  float(kIntroDesignHeight),

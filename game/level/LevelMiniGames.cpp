@@ -102,6 +102,6 @@ void CLevelMiniGames::PlayMusic(bool silent)
 
 double CLevelMiniGames::GetSkipFillTime() const
 {
-    return double(m_level.GetFloatSetting(HotelLevel::kMinigameSkipFillTime)) +
-           double(m_skipCount) * double(m_level.GetFloatSetting(HotelLevel::kMinigameSkipFillAddTime));
+    return double(m_level.Resources().GetFloatSetting(HotelLevel::kMinigameSkipFillTime)) +
+           double(m_skipCount) * double(m_level.Resources().GetFloatSetting(HotelLevel::kMinigameSkipFillAddTime));
 }

@@ -34,7 +34,7 @@ int32_t TrackTurn(int32_t index, int32_t count) { return ((index % count) + coun
 
 Engine::CString CLevelMusic::GetTrackName(int32_t index) const
 {
-    const int32_t count = std::max(1, m_level.GetIntSetting(HotelLevel::kNumTracks));
+    const int32_t count = std::max(1, m_level.Resources().GetIntSetting(HotelLevel::kNumTracks));
     return Engine::FormatString(kGameTrackFormat, TrackTurn(index, count) + 1);
 }
 
@@ -51,7 +51,7 @@ void CLevelMusic::PlayNextTrack()
     if (m_trackCounter < HotelLevel::kMostSavedCounter)
         ++m_trackCounter;
     else
-        m_trackCounter = TrackTurn(m_trackCounter, std::max(1, m_level.GetIntSetting(HotelLevel::kNumTracks))) + 1;
+        m_trackCounter = TrackTurn(m_trackCounter, std::max(1, m_level.Resources().GetIntSetting(HotelLevel::kNumTracks))) + 1;
 }
 
 void CLevelMusic::Update()
@@ -78,7 +78,7 @@ void CHotelLevel::ResumeGameMusic()
 
 void CLevelMusic::UpdateDiscoMix(double dt)
 {
-    discoMix += m_level.GetFloatSetting(HotelLevel::kDiscoMusicFadeMul) * float(dt) * (discoMixTarget - discoMix);
+    discoMix += m_level.Resources().GetFloatSetting(HotelLevel::kDiscoMusicFadeMul) * float(dt) * (discoMixTarget - discoMix);
     if (Engine::Sound::CPartSound* sound = CommonSound(m_level.GetPartManager())) {
         sound->SetMusicVolume(0, 1.0f - discoMix);
         sound->SetMusicVolume(1, discoMix);

@@ -22,7 +22,7 @@ void CLevelNeeds::ApplyStartLowNeed(int32_t need)
     if (!IsLowNeedIndex(need) || m_startLowNeedApplied[need])
         return;
     m_startLowNeedApplied[need] = true;
-    float value = m_level.GetFloatSetting(kStartLowNeed);
+    float value = m_level.Resources().GetFloatSetting(kStartLowNeed);
     value = std::isnan(value) ? 0.0f : (value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value));
     for (const auto& [id, unit] : m_level.Units().GetUnits())
         unit->SetNeed(need, value);

@@ -89,23 +89,23 @@ void CLevelEmitters::SwitchGroup2252(bool on)
 
 void CLevelEmitters::DrawSceneParticles()
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     // The units' effects live in world pixels; the draw offset brings them onto the screen.
     if (const ref_ptr<Particles::CVulkFileLocalManager> units = resources ? resources->GetUnitEffects() : nullptr) {
-        const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
+        const Engine::Geometry::CPoint offset = m_level.Camera().GetDrawOffset();
         units->SetOffsetAll(float(offset.x), float(offset.y), 0.0f);
     }
 }
 
 void CLevelEmitters::DrawParticles()
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     if (!resources)
         return;
     // The world set at the draw offset under the view transform, the screen set in screen
     // pixels.
     if (const ref_ptr<Particles::CVulkFileLocalManager> world = resources->GetCreatedEffects()) {
-        const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
+        const Engine::Geometry::CPoint offset = m_level.Camera().GetDrawOffset();
         world->SetOffsetAll(float(offset.x), float(offset.y), 0.0f);
         world->RenderAll();
     }

@@ -56,7 +56,7 @@ std::vector<ref_ptr<CGamePlaceObject>> ObjectsPlaying(const std::vector<ref_ptr<
 int32_t CLevelObjectScenes::StartObjectScene(int32_t objectId, const CString& subScene)
 {
     IHotelGameScreen* screen = m_level.GetGameScreen();
-    const ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
+    const ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.Resources().GetSceneFile();
     if (!screen) {
         LogUnplayable(objectId, subScene, "no game screen holds the level");
         return -1;

@@ -34,7 +34,7 @@ void CHotelLevel::UpdateScrollLimits()
             return;
         }
     }
-    m_camera->SetCameraLimits({0, 0, m_worldWidth, m_worldHeight});
+    m_camera->SetCameraLimits({0, 0, m_resources.GetWorldWidth(), m_resources.GetWorldHeight()});
 }
 
 int32_t CHotelLevel::GetPendingVideoId() const

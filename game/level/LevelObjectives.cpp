@@ -123,7 +123,7 @@ void CLevelObjectives::ShowObjectives(bool completed)
     IHotelGameInterface* ui = m_level.GetGameInterface();
     if (!ui)
         return;
-    const float delay = m_level.GetFloatSetting(kObjectiveAppearDelay);
+    const float delay = m_level.Resources().GetFloatSetting(kObjectiveAppearDelay);
     if (completed) {
         const int32_t stage = quests ? quests->GetCurrentStageIndex() : -1;
         CString text;
@@ -211,7 +211,7 @@ void CLevelObjectives::ShowTheEndMessage()
 
 void CLevelObjectives::StartPresentation()
 {
-    m_presentationClock = -m_level.GetFloatSetting(kObjectiveAppearDelay);
+    m_presentationClock = -m_level.Resources().GetFloatSetting(kObjectiveAppearDelay);
 }
 
 float CLevelObjectives::UpdatePresentation(double dt)

@@ -118,7 +118,7 @@ void CLevelObjects::CreateLayerObjects(CPlaceFileLayer* layer, bool achievements
             continue;
         bool fromClass = false;
         ref_ptr<IGameObject> object = CreateSceneObject(*placeObject, fromClass);
-        const float hintPeriod = m_level.GetFloatSetting(kActiveObjectHintVulkTime);
+        const float hintPeriod = m_level.Resources().GetFloatSetting(kActiveObjectHintVulkTime);
         object->Init(&m_level, placeObject);
         object->OnPostCreate();
         object->timerPeriod = hintPeriod;

@@ -208,8 +208,8 @@ void CLevelPointerInput::BeginPointerStep(SPointerStep& step, bool dragMode)
         step.hitRect = {x - kDraggedUnitHalfWidth - ox, y - height - oy, x + kDraggedUnitHalfWidth - ox, y - oy};
         step.pointer = {x - ox, y - oy};
     } else if (dragMode) {
-        const int32_t halfWidth = m_level.GetIntSetting(kMouseRectWidth) / 2;
-        const int32_t halfHeight = m_level.GetIntSetting(kMouseRectHeight) / 2;
+        const int32_t halfWidth = m_level.Resources().GetIntSetting(kMouseRectWidth) / 2;
+        const int32_t halfHeight = m_level.Resources().GetIntSetting(kMouseRectHeight) / 2;
         step.hasHitRect = true;
         step.hitRect = {step.pointer.x - halfWidth, step.pointer.y - halfHeight, step.pointer.x + halfWidth,
                         step.pointer.y + halfHeight};
@@ -537,7 +537,7 @@ bool CLevelPointerInput::HandleDragInput(bool releaseTaken)
     if (m_state.unitPressPending) {
         const float dx = float(step.device.x - m_state.pressScreenPoint.x);
         const float dy = float(step.device.y - m_state.pressScreenPoint.y);
-        if (!m_state.floorPress && std::sqrt(dx * dx + dy * dy) >= m_level.GetFloatSetting(kTapAndDragDistance)) {
+        if (!m_state.floorPress && std::sqrt(dx * dx + dy * dy) >= m_level.Resources().GetFloatSetting(kTapAndDragDistance)) {
             if (IsAlive(m_state.pressedUnit.Get())) {
                 if (GrabUnit(step.releasedNow, m_state.pressedUnit.Get(), m_state.world))
                     return true;

@@ -31,10 +31,3 @@ void CHotelLevel::UpdateTutorial(bool& done, double t, double dt)
     done = m_tutorial->IsCurrentStepDone();
 }
 
-void CHotelLevel::DelayNextDogHint()
-{
-    if (!m_questManager)
-        return;
-    const float clock = m_questManager->GetStageHintTime() - GetFloatSetting(kTimeBeforeNextTryDogHint);
-    m_questManager->SetDogHintClock(clock < 0.0f ? 0.0f : clock);
-}

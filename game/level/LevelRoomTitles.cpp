@@ -55,7 +55,7 @@ void CLevelRoomTitles::DrawRoomTitle()
 {
     // Only while the selected unit shows a room title.
     const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit();
-    const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     if (!unit || !unit->HasRoomTitle() || !resources)
         return;
     Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
@@ -70,8 +70,8 @@ void CLevelRoomTitles::DrawRoomTitle()
     tool.SetColor(0x00FFFFFFu | (uint32_t(int32_t(opacity * 255.0f)) << 24));
     // Centred over the bottom of the screen.
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
-    tool.PrintInRect(unit->GetRoomTitleText().c_str(), 0.0f, float(height - m_level.GetIntSetting(kRoomTitleDeltaY)),
+    m_level.Resources().GetScreenSize(width, height);
+    tool.PrintInRect(unit->GetRoomTitleText().c_str(), 0.0f, float(height - m_level.Resources().GetIntSetting(kRoomTitleDeltaY)),
                      float(width), float(height), kRoomTitleTextFlags, kRoomTitleDrawFlags);
 }
 
@@ -81,11 +81,11 @@ bool CLevelRoomTitles::IsStrangerVisible() const
     // The region (the first object of the layer with its name) and its room, found once per
     // scene file.
     SStrangerSpot& spot = m_strangerSpot;
-    const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
+    const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.Resources().GetSceneFile();
     if (!sceneFile || spot.sceneFile != sceneFile.Get()) {
         spot = {};
         spot.sceneFile = sceneFile.Get();
-        if (Engine::Graphics::PlaceFile::CPlaceFileLayer* layer = m_level.FindSceneLayer(kStrangerSubScene)) {
+        if (Engine::Graphics::PlaceFile::CPlaceFileLayer* layer = m_level.Resources().FindSceneLayer(kStrangerSubScene)) {
             for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects()) {
                 CPlaceFileObject* region = CPlaceFileObject::Of(object);
                 if (!region || region->GetName() != kStrangerRegion)
@@ -109,7 +109,7 @@ bool CLevelRoomTitles::IsStrangerVisible() const
 
 void CLevelRoomTitles::UpdateStranger(double dt)
 {
-    const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
+    const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.Resources().GetSceneFile();
     int32_t& appearances = strangerAppearances;
     // Out of view: the scene waits at its start.
     if (!IsStrangerVisible()) {

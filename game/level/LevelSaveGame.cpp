@@ -223,7 +223,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     int32_t trackCounter = m_music.GetTrackCounter();
     io.Counter(trackCounter, "music track counter");
     m_music.SetTrackCounter(trackCounter);
-    io.Flag(dogHintOn);
+    io.Flag(m_dogHint.dogHintOn);
     io.Flag(endReached);
     io.Flag(finalCutRunning);
     for (int32_t button = 0; button < kDashboardButtonCount; ++button) {

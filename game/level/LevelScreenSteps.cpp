@@ -48,10 +48,10 @@ void CLevelScreenSteps::CommitRoomStates() { m_level.Rooms().ActivatePendingRoom
 void CLevelScreenSteps::ResetScreenLayout()
 {
     int32_t width = 0, height = 0;
-    m_level.GetScreenSize(width, height);
+    m_level.Resources().GetScreenSize(width, height);
     if (CHotelInventory* inventory = m_level.GetInventory()) {
         const int32_t flyHeight =
-            m_level.GetPartManager() ? m_level.GetIntSetting(HotelLevel::kInventoryFlyHeightFromBottom) : 0;
+            m_level.GetPartManager() ? m_level.Resources().GetIntSetting(HotelLevel::kInventoryFlyHeightFromBottom) : 0;
         inventory->SetFlyPoints(width, height, flyHeight);
     }
     m_level.Camera().ClampCamera();

@@ -97,7 +97,7 @@ ref_ptr<CTextureHandle> CLevelSnow::GetEnvironmentTexture(const char* spriteName
 
 ref_ptr<SprFile::CSprFile> CLevelSnow::FindEnvironmentFile() const
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     if (!resources)
         return nullptr;
     return resources->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kEnvironmentSpr));
@@ -174,7 +174,7 @@ void CLevelSnow::Draw(const CVector2& d)
     if (!device || device->IsSoftware())
         return;
     int32_t w = 0, h = 0;
-    m_level.GetScreenSize(w, h);
+    m_level.Resources().GetScreenSize(w, h);
     if (w <= 0 || h <= 0)
         return;
     const float width = float(w), height = float(h);

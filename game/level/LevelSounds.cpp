@@ -16,7 +16,7 @@ namespace {
 // The sound part of the level's resource set; null without either.
 Engine::Sound::CPartSound* SoundPartOf(const CHotelLevel& level)
 {
-    const ref_ptr<HotelData::CHotelGameData>& resources = level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = level.Resources().GetResourceSet();
     return resources ? resources->GetSoundPart().Get() : nullptr;
 }
 

@@ -24,7 +24,7 @@ using HotelObjects::CHotelUnit;
 
 void CHotelLevel::SyncRoomSprites()
 {
-    if (!m_resourceSet || !m_sceneFile) {
+    if (!m_resources.GetResourceSet() || !m_resources.GetSceneFile()) {
         m_diagnostics.RefuseOnce("SyncRoomSprites", "the level's resource set");
         return;
     }
@@ -34,7 +34,7 @@ void CHotelLevel::SyncRoomSprites()
             continue;
         // A room whose reveal waits for its pictures needs them as much as a shown one.
         const bool needed = room->active || room->alwaysVisible || room->revealPending;
-        m_resourceSet->EnableSpriteFileBitmaps(file, needed);
+        m_resources.GetResourceSet()->EnableSpriteFileBitmaps(file, needed);
     }
 }
 
@@ -74,8 +74,8 @@ void CLevelUnits::PlaceUnitAtStart()
         m_level.Rooms().FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
                                    int32_t(std::floor(world.y + 0.5f)));
         if (!room)
-            dog->position = m_level.Navigation().WorldToCell(float(m_level.GetIntSetting(kUnitStartPosX)),
-                                                float(m_level.GetIntSetting(kUnitStartPosY)));
+            dog->position = m_level.Navigation().WorldToCell(float(m_level.Resources().GetIntSetting(kUnitStartPosX)),
+                                                float(m_level.Resources().GetIntSetting(kUnitStartPosY)));
     }
     // 3. The first character stays where it is.
 }

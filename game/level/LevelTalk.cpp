@@ -336,7 +336,7 @@ void CLevelTalk::StartTalkReply()
     // The reply shows; the earlier balloons will rise by its height.
     ShowTalkReply();
     const Engine::Geometry::CRect reply = dialog->GetChildRect(kBalloonB);
-    const int32_t rise = (reply.bottom - reply.top) + m_level.GetIntSetting(kBalloonDelta);
+    const int32_t rise = (reply.bottom - reply.top) + m_level.Resources().GetIntSetting(kBalloonDelta);
     // The reply's fade curve, and its balloon placed.
     m_talkReplyCurve = new Engine::KeyFramer::COneTimeEasyCurve<float>(
         nullptr, 0.0f, 1.0f, m_level.GetCurrentTime() + kReplyDelay, kLineSeconds, 1.0, 1.0);
@@ -478,7 +478,7 @@ void CLevelTalk::SetTalkUnitIcon(int32_t unitId, int32_t controlId)
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog)
         return;
-    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools =
         resources ? resources->GetSprFileManager()->FindSprFile(CString(HotelShell::kGameToolsSpr)) : nullptr;
     if (!tools)

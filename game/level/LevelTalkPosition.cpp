@@ -20,8 +20,8 @@ void CLevelTalk::FindTalkPosition(const CVector2& walker, CVector2& target) cons
 {
     // 1. The angle step divides the circle: a 0 or negative value in the data is taken as 1
     //    (and then no candidate is tried), and said so in the log.
-    const float radius = m_level.GetFloatSetting(kTalkPositionRadiusGood);
-    const int32_t steps = m_level.GetDivisorSetting(kTalkPositionAngleSteps);
+    const float radius = m_level.Resources().GetFloatSetting(kTalkPositionRadiusGood);
+    const int32_t steps = m_level.Resources().GetDivisorSetting(kTalkPositionAngleSteps);
     const double step = 2.0 * std::numbers::pi / double(steps);
     double angle = std::atan2(double(walker.y) - double(target.y), double(walker.x) - double(target.x));
     // 2. The cell is the point truncated toward zero, and it is looked up only inside the

@@ -64,7 +64,7 @@ void CLevelTraces::Add(float angle, bool leftSide, bool dog, float x, float y)
 void CLevelTraces::Update(double dt)
 {
     // The fade speed, and the queued prints from the newest.
-    const float speed = m_level.GetFloatSetting(kTraceDisappearSpeed);
+    const float speed = m_level.Resources().GetFloatSetting(kTraceDisappearSpeed);
     int32_t next = int32_t(m_newTraces.size()) - 1;
     bool filling = next >= 0;
     // The last live slot is found again.
@@ -92,7 +92,7 @@ void CLevelTraces::Update(double dt)
 void CLevelTraces::Draw()
 {
     Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
-    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& sprites = m_level.GetUnitsSprites();
+    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& sprites = m_level.Resources().GetUnitsSprites();
     if (!device || !sprites)
         return;
     // The footprint sprite.

@@ -21,46 +21,46 @@ float Inverse(float seconds) { return seconds != 0.0f ? 1.0f / seconds : 0.0f; }
 
 void CLevelUnits::UpdateTuning()
 {
-    m_level.needHintTimeShift = m_level.GetFloatSetting(kNeedHintUnitTimeShift);
-    const float walkFps = m_level.GetFloatSetting(kGameUnitWalkFps);
-    const float unitSpeed = m_level.GetFloatSetting(kGameUnitSpeed);
-    float activeSpeed = m_level.GetFloatSetting(kGameActiveUnitSpeed);
+    m_level.Units().needHintTimeShift = m_level.Resources().GetFloatSetting(kNeedHintUnitTimeShift);
+    const float walkFps = m_level.Resources().GetFloatSetting(kGameUnitWalkFps);
+    const float unitSpeed = m_level.Resources().GetFloatSetting(kGameUnitSpeed);
+    float activeSpeed = m_level.Resources().GetFloatSetting(kGameActiveUnitSpeed);
     if (m_level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork))
         activeSpeed *= 100.0f;
-    const float dogSpeed = m_level.GetFloatSetting(kGameDogUnitSpeed);
-    const float dogHintSpeed = m_level.GetFloatSetting(kGameDogUnitHintSpeed);
-    const float dogWalkAnimation = m_level.GetFloatSetting(kGameDogUnitWalkAnimationSpeed);
-    const float coldFps = m_level.GetFloatSetting(kGameUnitColdAnimationFps);
-    const float dogColdFps = m_level.GetFloatSetting(kGameUnitDogColdAnimationFps);
-    const int32_t coldFrames = m_level.GetIntSetting(kGameUnitColdAnimationFrames);
-    const float coldPauseMin = m_level.GetFloatSetting(kGameUnitColdAnimationPauseMin);
-    const float coldPauseMax = m_level.GetFloatSetting(kGameUnitColdAnimationPauseMax);
-    const float relaxPauseMin = m_level.GetFloatSetting(kGameUnitRelaxAnimationPauseMin);
-    const float relaxPauseMax = m_level.GetFloatSetting(kGameUnitRelaxAnimationPauseMax);
-    const float dogRelaxPauseMin = m_level.GetFloatSetting(kGameUnitDogRelaxAnimationPauseMin);
-    const float dogRelaxPauseMax = m_level.GetFloatSetting(kGameUnitDogRelaxAnimationPauseMax);
-    const auto needHintDelay = int32_t(m_level.GetFloatSetting(kNeedHintTime));
-    const auto needHintRepeat = int32_t(m_level.GetFloatSetting(kNeedHintTimeRepeat));
-    const int32_t coldBegin = m_level.GetIntSetting(kOuterRoomColdBegin);
-    const int32_t coldEnd = m_level.GetIntSetting(kOuterRoomColdEnd);
-    const auto coldTime = float(int32_t(m_level.GetFloatSetting(kOuterRoomColdTime)));
-    const int32_t dogColdBegin = m_level.GetIntSetting(kDogOuterRoomColdBegin);
-    const int32_t dogColdEnd = m_level.GetIntSetting(kDogOuterRoomColdEnd);
-    const float star1 = Percent(m_level.GetIntSetting(kUnitBonusStarPercent1));
-    const float star2 = Percent(m_level.GetIntSetting(kUnitBonusStarPercent2));
-    m_level.needDecayRates[0] = Inverse(m_level.GetFloatSetting(kGameUnitEatDecreaseTime));
-    m_level.needDecayRates[1] = Inverse(m_level.GetFloatSetting(kGameUnitRestDecreaseTime));
-    m_level.needDecayRates[2] = Inverse(m_level.GetFloatSetting(kGameUnitFunDecreaseTime));
-    const float walk1 = Percent(m_level.GetIntSetting(kWalkStar1Speedup));
-    const float walk2 = Percent(m_level.GetIntSetting(kWalkStar2Speedup));
-    const float work1 = Percent(-m_level.GetIntSetting(kWorkStar1Speedup));
-    const float work2 = Percent(-m_level.GetIntSetting(kWorkStar2Speedup));
-    const float eatRest1 = Percent(-m_level.GetIntSetting(kEatRestStar1Speedup));
-    const float eatRest2 = Percent(-m_level.GetIntSetting(kEatRestStar2Speedup));
+    const float dogSpeed = m_level.Resources().GetFloatSetting(kGameDogUnitSpeed);
+    const float dogHintSpeed = m_level.Resources().GetFloatSetting(kGameDogUnitHintSpeed);
+    const float dogWalkAnimation = m_level.Resources().GetFloatSetting(kGameDogUnitWalkAnimationSpeed);
+    const float coldFps = m_level.Resources().GetFloatSetting(kGameUnitColdAnimationFps);
+    const float dogColdFps = m_level.Resources().GetFloatSetting(kGameUnitDogColdAnimationFps);
+    const int32_t coldFrames = m_level.Resources().GetIntSetting(kGameUnitColdAnimationFrames);
+    const float coldPauseMin = m_level.Resources().GetFloatSetting(kGameUnitColdAnimationPauseMin);
+    const float coldPauseMax = m_level.Resources().GetFloatSetting(kGameUnitColdAnimationPauseMax);
+    const float relaxPauseMin = m_level.Resources().GetFloatSetting(kGameUnitRelaxAnimationPauseMin);
+    const float relaxPauseMax = m_level.Resources().GetFloatSetting(kGameUnitRelaxAnimationPauseMax);
+    const float dogRelaxPauseMin = m_level.Resources().GetFloatSetting(kGameUnitDogRelaxAnimationPauseMin);
+    const float dogRelaxPauseMax = m_level.Resources().GetFloatSetting(kGameUnitDogRelaxAnimationPauseMax);
+    const auto needHintDelay = int32_t(m_level.Resources().GetFloatSetting(kNeedHintTime));
+    const auto needHintRepeat = int32_t(m_level.Resources().GetFloatSetting(kNeedHintTimeRepeat));
+    const int32_t coldBegin = m_level.Resources().GetIntSetting(kOuterRoomColdBegin);
+    const int32_t coldEnd = m_level.Resources().GetIntSetting(kOuterRoomColdEnd);
+    const auto coldTime = float(int32_t(m_level.Resources().GetFloatSetting(kOuterRoomColdTime)));
+    const int32_t dogColdBegin = m_level.Resources().GetIntSetting(kDogOuterRoomColdBegin);
+    const int32_t dogColdEnd = m_level.Resources().GetIntSetting(kDogOuterRoomColdEnd);
+    const float star1 = Percent(m_level.Resources().GetIntSetting(kUnitBonusStarPercent1));
+    const float star2 = Percent(m_level.Resources().GetIntSetting(kUnitBonusStarPercent2));
+    m_level.Units().needDecayRates[0] = Inverse(m_level.Resources().GetFloatSetting(kGameUnitEatDecreaseTime));
+    m_level.Units().needDecayRates[1] = Inverse(m_level.Resources().GetFloatSetting(kGameUnitRestDecreaseTime));
+    m_level.Units().needDecayRates[2] = Inverse(m_level.Resources().GetFloatSetting(kGameUnitFunDecreaseTime));
+    const float walk1 = Percent(m_level.Resources().GetIntSetting(kWalkStar1Speedup));
+    const float walk2 = Percent(m_level.Resources().GetIntSetting(kWalkStar2Speedup));
+    const float work1 = Percent(-m_level.Resources().GetIntSetting(kWorkStar1Speedup));
+    const float work2 = Percent(-m_level.Resources().GetIntSetting(kWorkStar2Speedup));
+    const float eatRest1 = Percent(-m_level.Resources().GetIntSetting(kEatRestStar1Speedup));
+    const float eatRest2 = Percent(-m_level.Resources().GetIntSetting(kEatRestStar2Speedup));
 
     const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
     IHotelQuestManager* quests = m_level.GetQuestManager();
-    const bool dogLeads = m_level.dogHintOn && quests && quests->GetStageHintTime() < quests->GetDogHintClock();
+    const bool dogLeads = m_level.DogHint().dogHintOn && quests && quests->GetStageHintTime() < quests->GetDogHintClock();
     for (auto& [id, unit] : m_units) {
         CHotelUnit::STuning& tuning = unit->tuning;
         const bool dog = unit->IsDog();
@@ -108,6 +108,6 @@ void CLevelUnits::UpdateTuning()
         unit->walkAnimationRate = factor * base * (dog && unit.Get() != selected.Get() ? dogWalkAnimation : walkFps);
         // 7. The rates at which the unit's needs fall.
         for (int32_t i = 0; i < kNeedCount; ++i)
-            unit->needRates[i] = m_level.needDecayRates[i];
+            unit->needRates[i] = m_level.Units().needDecayRates[i];
     }
 }

@@ -34,16 +34,16 @@ void CLevelUnits::Load(const CVector2& start)
 {
     // 17. Need times.
     for (int32_t i = 0; i < kNeedCount; ++i) {
-        m_needUseTimes[i] = m_level.GetFloatSetting(Engine::FormatString(kChipsUseTimeNeedFormat, i).c_str());
-        m_needChargeTimes[i] = m_level.GetFloatSetting(Engine::FormatString(kChipsChargeTimeNeedFormat, i).c_str());
+        m_needUseTimes[i] = m_level.Resources().GetFloatSetting(Engine::FormatString(kChipsUseTimeNeedFormat, i).c_str());
+        m_needChargeTimes[i] = m_level.Resources().GetFloatSetting(Engine::FormatString(kChipsChargeTimeNeedFormat, i).c_str());
     }
 
     // 18. Units: all three at the start cell, leaving one after another.
     const CVector2& origin = m_level.Navigation().GetGridOrigin();
     for (int32_t i = 0; i < HotelObjects::kUnitCount; ++i) {
         ref_ptr<CHotelUnit> unit(new CHotelUnit(&m_level, HotelObjects::kFirstCharacterId + i));
-        unit->walkSpeed = m_level.GetFloatSetting(kGameUnitSpeed);
-        unit->walkAnimationRate = m_level.GetFloatSetting(kGameUnitWalkFps) * unit->walkSpeed;
+        unit->walkSpeed = m_level.Resources().GetFloatSetting(kGameUnitSpeed);
+        unit->walkAnimationRate = m_level.Resources().GetFloatSetting(kGameUnitWalkFps) * unit->walkSpeed;
         if (i == 2)
             unit->flagWord |= HotelObjects::kFlagNotHoverable | HotelObjects::kFlagNotCapturable;
         unit->startCell = {(start.x + 2.0f * start.y - origin.x) * 0.03125f,
@@ -54,8 +54,8 @@ void CLevelUnits::Load(const CVector2& start)
         unit->rememberedCell = unit->startCell;
         unit->needChargeTimes = m_needChargeTimes;
         unit->needUseTimes = m_needUseTimes;
-        const float pauseMax = m_level.GetFloatSetting(kUnitStartPauseMax);
-        const float pauseMin = m_level.GetFloatSetting(kUnitStartPauseMin);
+        const float pauseMax = m_level.Resources().GetFloatSetting(kUnitStartPauseMax);
+        const float pauseMin = m_level.Resources().GetFloatSetting(kUnitStartPauseMin);
         float pause = pauseMin;
         if (pauseMin != pauseMax)
             pause = pauseMin + float(double(m_level.GetRandom().Next()) / 4294967295.0) * (pauseMax - pauseMin);
@@ -65,7 +65,7 @@ void CLevelUnits::Load(const CVector2& start)
 
     // 19.-20. The walk-target marker and the dog's offset.
     m_destinationPoint = new HotelObjects::CHotelUnitDestPoint(&m_level);
-    m_dogOffset = m_level.GetIntSetting(kGameUnitDogLocationOffset);
+    m_dogOffset = m_level.Resources().GetIntSetting(kGameUnitDogLocationOffset);
 }
 
 void CLevelUnits::Unload()

@@ -107,6 +107,11 @@ public:
     // Every unit holding a floor button (its pattern of kind 9) is asked to end that pattern.
     void FinishPatternsOfKind9();
 
+    // What the step's tuning reads from the settings for the units: the needs' decay per second
+    // and the phase shift between the characters' need balloons.
+    float needDecayRates[HotelLevel::kNeedCount] = {};
+    float needHintTimeShift = 1.0f;
+
 private:
     CHotelLevel& m_level;
     UnitMap m_units;

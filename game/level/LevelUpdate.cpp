@@ -23,15 +23,6 @@ using namespace HotelLevel;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
-int32_t CHotelLevel::GetDivisorSetting(const char* name) const
-{
-    const int32_t value = GetIntSetting(name);
-    if (value >= 1)
-        return value;
-    CLog::Get().WriteLine(kDivisorClamped, name, value);
-    return 1;
-}
-
 bool CHotelLevel::IsScreenBusy() const
 {
     return m_partManager && (m_partManager->IsChangePending() || m_partManager->IsInTransition());
@@ -170,10 +161,10 @@ void CHotelLevel::UpdateActiveObjects(double dt, double t)
 void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
 {
     m_roofParts.Step(dt, t);
-    m_traces.SetLegsDelta(GetFloatSetting(kGameUnitTraceLegsDelta));
+    m_traces.SetLegsDelta(m_resources.GetFloatSetting(kGameUnitTraceLegsDelta));
     // Footprints queued before the units run and left unplaced are dropped.
     m_traces.DropQueued();
-    const float traceFrequency = GetFloatSetting(kGameUnitTraceFreq);
+    const float traceFrequency = m_resources.GetFloatSetting(kGameUnitTraceFreq);
     const bool tutorialStep = m_tutorial && !m_tutorial->IsFinished();
     for (auto& [id, unit] : m_unitsPart.GetUnits()) {
         unit->tuning.traceFrequency = traceFrequency;

@@ -282,22 +282,22 @@ void CLevelVideoMessages::LayOutDialog(IHotelVideoDialog& dialog)
         return;
     // The balloons' layout from the named values, and the avatars' sprite.
     IHotelVideoDialog::SBalloonLayout balloon;
-    const int32_t marginLeft = m_level.GetIntSetting("BALOON_MARGIN_LEFT");
-    const int32_t marginRight = m_level.GetIntSetting("BALOON_MARGIN_RIGHT");
-    balloon.marginTop = m_level.GetIntSetting("BALOON_MARGIN_TOP");
-    balloon.marginBottom = m_level.GetIntSetting("BALOON_MARGIN_BOTTOM");
-    balloon.minWidth = m_level.GetIntSetting("BALOON_MIN_WIDTH");
-    balloon.minHeight = m_level.GetIntSetting("BALOON_MIN_HEIGHT");
-    const float deltaX = float(m_level.GetIntSetting("BALOON_DELTA_TO_PARENT_X"));
-    const float deltaFlipX = float(m_level.GetIntSetting("BALOON_DELTA_TO_PARENT_X_FLIP"));
-    const float deltaY = float(m_level.GetIntSetting("BALOON_DELTA_TO_PARENT_Y"));
+    const int32_t marginLeft = m_level.Resources().GetIntSetting("BALOON_MARGIN_LEFT");
+    const int32_t marginRight = m_level.Resources().GetIntSetting("BALOON_MARGIN_RIGHT");
+    balloon.marginTop = m_level.Resources().GetIntSetting("BALOON_MARGIN_TOP");
+    balloon.marginBottom = m_level.Resources().GetIntSetting("BALOON_MARGIN_BOTTOM");
+    balloon.minWidth = m_level.Resources().GetIntSetting("BALOON_MIN_WIDTH");
+    balloon.minHeight = m_level.Resources().GetIntSetting("BALOON_MIN_HEIGHT");
+    const float deltaX = float(m_level.Resources().GetIntSetting("BALOON_DELTA_TO_PARENT_X"));
+    const float deltaFlipX = float(m_level.Resources().GetIntSetting("BALOON_DELTA_TO_PARENT_X_FLIP"));
+    const float deltaY = float(m_level.Resources().GetIntSetting("BALOON_DELTA_TO_PARENT_Y"));
     const Engine::Geometry::CRect area = dialog.GetChildRect(kVideoAvatarArea);
     const int32_t step = (area.bottom - area.top) / slots;
     int32_t y = area.top;
     // The avatars' sprite: its last six frames are the characters' looks.
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools =
-        m_level.GetResourceSet()
-            ? m_level.GetResourceSet()->GetSprFileManager()->FindSprFile(CString(HotelShell::kGameToolsSpr))
+        m_level.Resources().GetResourceSet()
+            ? m_level.Resources().GetResourceSet()->GetSprFileManager()->FindSprFile(CString(HotelShell::kGameToolsSpr))
             : nullptr;
     if (!tools)
         throw Engine::CException("Couldn't find spr file '%s'", HotelShell::kGameToolsSpr);
@@ -308,7 +308,7 @@ void CLevelVideoMessages::LayOutDialog(IHotelVideoDialog& dialog)
     for (int32_t k = 0; k < slots; ++k) {
         const int32_t code = codes[size_t(k)];
         const bool rightHand = slots == 1 || k % 2 == 0;
-        int32_t textWidth = m_level.GetIntSetting(kVideoTextWidth);
+        int32_t textWidth = m_level.Resources().GetIntSetting(kVideoTextWidth);
         const Engine::Geometry::CRect frame = dialog.GetChildRect(kVideoAvatar + k);
         const int32_t fw = frame.right - frame.left, fh = frame.bottom - frame.top;
         int32_t top = y;
@@ -470,7 +470,7 @@ void CLevelVideoMessages::Update(double dt, double time)
         clicked = false;
     // The tape's sound fades away with its clock.
     m_tapeClock += float(dt);
-    const float fadeTime = m_level.GetFloatSetting(kTapeFadeTime);
+    const float fadeTime = m_level.Resources().GetFloatSetting(kTapeFadeTime);
     const float volume = fadeTime > 0.0f ? std::clamp(1.0f - m_tapeClock / fadeTime, 0.0f, 1.0f) : 0.0f;
     m_level.Sounds().AdjustSound(kTapeSound, volume, 0.0f);
     // A click on a line whose text is complete moves on; on the last line it sets closing,

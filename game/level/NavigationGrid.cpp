@@ -68,7 +68,7 @@ void CLevelNavigation::BuildNavigationGrid()
 
     // 3.-4. Outlines of "Block": into the block mask, and with "RoomBlock" into the room-block
     // mask as well.
-    CPlaceFileLayer* block = m_level.FindSceneLayer(kBlockLayer);
+    CPlaceFileLayer* block = m_level.Resources().FindSceneLayer(kBlockLayer);
     const std::vector<CPlaceFileObject*> blocks = LayerObjects(block);
     for (CPlaceFileObject* object : blocks)
         if (!IsPoint(*object)) {
@@ -82,7 +82,7 @@ void CLevelNavigation::BuildNavigationGrid()
         }
 
     // 5. Outlines of "RoomBlock" into the room-block mask.
-    for (CPlaceFileObject* object : LayerObjects(m_level.FindSceneLayer(kRoomBlockLayer)))
+    for (CPlaceFileObject* object : LayerObjects(m_level.Resources().FindSceneLayer(kRoomBlockLayer)))
         if (!IsPoint(*object)) {
             const SShapeOptions options = OptionsOf(*object);
             RasterizeShape(m_roomBlockMask, CHotelPlaceObject(object), options.fill, options.lineWidth);
@@ -102,7 +102,7 @@ void CLevelNavigation::BuildNavigationGrid()
     // 7. Everything outside the outlines of "Rooms" (rooms and portals alike, groups entered)
     // is blocked.
     std::vector<uint8_t> inside = NewNavigationMask();
-    if (CPlaceFileLayer* rooms = m_level.FindSceneLayer(kRoomsLayer)) {
+    if (CPlaceFileLayer* rooms = m_level.Resources().FindSceneLayer(kRoomsLayer)) {
         std::vector<CPlaceFileObject*> objects;
         WalkObjects(rooms->GetLayer()->GetObjects(), objects, 0);
         for (CPlaceFileObject* object : objects)

@@ -27,7 +27,7 @@ void CHotelRoofPart::Draw(float /*objectAlpha*/, Engine::Graphics::CDrawQueue& q
 {
     if (!IsVisible() || !level)
         return;
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     m_main.Draw(queue, float(offset.x), float(offset.y), alpha);
 }
 

@@ -255,7 +255,7 @@ void CHotelSlideDoor::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 
 void CHotelSlideDoor::GetLeafPositions(CVector2& second, CVector2& first) const
 {
-    const Engine::Geometry::CPoint offset = level ? level->GetDrawOffset() : Engine::Geometry::CPoint{};
+    const Engine::Geometry::CPoint offset = level ? level->Camera().GetDrawOffset() : Engine::Geometry::CPoint{};
     const float ox = float(offset.x), oy = float(offset.y);
     const float d = (1.0f - alpha) * lineLength * 0.5f;
     const float e = direction.x * d;
@@ -292,7 +292,7 @@ void CHotelSlideDoor::GetRect(CRect& rect, bool /*withMask*/)
     int32_t w = 0, h = 0;
     if (Engine::Graphics::CAnimSpriteInstance* sprite = LinkSprite(m_main))
         sprite->GetFrameSize(w, h);
-    const Engine::Geometry::CPoint offset = level ? level->GetDrawOffset() : Engine::Geometry::CPoint{};
+    const Engine::Geometry::CPoint offset = level ? level->Camera().GetDrawOffset() : Engine::Geometry::CPoint{};
     const float left = std::min(first.x, second.x) - float(offset.x);
     const float top = std::min(first.y, second.y) - float(offset.y);
     const float right = std::max(first.x, second.x) + float(w) - float(offset.x);

@@ -61,7 +61,7 @@ uint32_t WhiteWithAlpha(float alpha)
 
 CAnimSpriteInstance* ControlsSprite(CHotelLevel& level, const char* name)
 {
-    const auto& sprites = level.GetControlsSprites();
+    const auto& sprites = level.Resources().GetControlsSprites();
     if (!sprites || !name || !sprites->GetLibrary().FindSprite(CString(name)))
         return nullptr;
     return sprites->GetAnimSpriteInstance(CString(name));
@@ -181,7 +181,7 @@ void CHotelUnit::UpdateHelpBalloon()
         // 3. A low need, in turns with the other character.
         const float showPart = float(tuning.needHintDelay);
         const float period = showPart + float(tuning.needHintRepeat);
-        const float phase = float(id - kFirstCharacterId) * level->needHintTimeShift;
+        const float phase = float(id - kFirstCharacterId) * level->Units().needHintTimeShift;
         show = period > 0.0f && std::fmod(phase + balloonClock, period) <= showPart;
         if (m_pattern && view.kind != kPatternCharge && view.kind != kPatternPointOfInterest)
             show = false;
@@ -207,7 +207,7 @@ void CHotelUnit::UpdateHelpBalloon()
         if (balloonAlpha == 0.0f)
             needCycleIndex = (needCycleIndex + 1) % kNeedKinds;
         // The size the balloon is drawn for.
-        HotelData::CHotelGameData* resources = level->GetResourceSet().Get();
+        HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get();
         CHotelGameApplication* application = resources ? resources->GetApplication() : nullptr;
         if (application && application->GetGraphics()) {
             Engine::Graphics::CTextTool tool(application->GetGraphics());
@@ -251,7 +251,7 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     // 1. The feet F and the balloon's point P on the screen.
     CRect rect;
     GetRect(rect, false);
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     const CVector2 cell = GetDisplayCell();
     const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
     const auto fx = float(int32_t(world.x + float(offset.x)));
@@ -270,7 +270,7 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     Engine::Geometry::CRect across{int32_t(fx - (float((w + 30) / 2) + 2.0f * k)), 0, 0, 0};
     across.right = across.left + w + 30;
     int32_t screenWidth = 0, screenHeight = 0;
-    level->GetScreenSize(screenWidth, screenHeight);
+    level->Resources().GetScreenSize(screenWidth, screenHeight);
     BalloonDrawing::ShiftOntoScreen(screenWidth, across);
     const int32_t left = across.left;
     const int32_t right = across.right;
@@ -343,7 +343,7 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
         return;
     }
     Engine::Graphics::CTextTool tool(queue);
-    if (HotelData::CHotelGameData* resources = level->GetResourceSet().Get())
+    if (HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get())
         tool.SetFont(resources->GetFont(kBalloonFont));
     tool.SetColor(color);
     BalloonDrawing::PrintBalloonText(tool, balloonText.c_str(), float(inner.left), float(inner.top),
@@ -354,12 +354,12 @@ void CHotelUnit::DrawMessages(Engine::Graphics::CDrawQueue& queue)
 {
     if (!level || m_messages.empty())
         return;
-    HotelData::CHotelGameData* resources = level->GetResourceSet().Get();
+    HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get();
     if (!resources)
         return;
     CRect rect;
     GetRect(rect, false);
-    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
     const CVector2 cell = GetDisplayCell();
     const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
     // 1. 35 pixels below the top of the unit's rectangle.

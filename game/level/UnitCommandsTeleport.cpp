@@ -40,7 +40,7 @@ void CTeleport::Start()
     elapsed = 0.0f;
     moved = 0;
     // How long the ride takes.
-    duration = level->GetFloatSetting(kTeleportTime);
+    duration = level->Resources().GetFloatSetting(kTeleportTime);
     // Not for this unit.
     if ((teleport->unitMask & bit) == 0) {
         // A teleport without an error text refuses silently (an empty key is no text).

@@ -166,7 +166,7 @@ void CTerminal::Start()
     // A card plays its message; the order ends here.
     const Engine::ref_ptr<IGameObject> item = unit->GetTargetObject();
     if (IsAlive(item.Get()) && item->inventoryType == kCardInventoryType) {
-        level->RequestVideoMessage(item->id);
+        level->VideoMessages().Request(item->id);
         endedAtStart = 1;
         return;
     }

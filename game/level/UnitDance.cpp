@@ -74,7 +74,7 @@ void CHotelUnit::LoadDance(const char* script)
     if (!level || !script)
         return;
     // The rate; a rate of 0 or less in the data would make every step endless.
-    const float fps = level->GetFloatSetting(kDanceFps);
+    const float fps = level->Resources().GetFloatSetting(kDanceFps);
     if (!(fps > 0.0f)) {
         CLog::Get().WriteLine("CHotelUnit::LoadDance(...) : \"%s\" is %g: unit %d gets no dance", kDanceFps,
                               double(fps), id);
@@ -127,7 +127,7 @@ bool CHotelUnit::GetDanceFrame(CString& actionName, int32_t& frame, bool& isMirr
         return true;
     // The music's clock while music plays, else the unit's own.
     double t = danceClock;
-    HotelData::CHotelGameData* resources = level ? level->GetResourceSet().Get() : nullptr;
+    HotelData::CHotelGameData* resources = level ? level->Resources().GetResourceSet().Get() : nullptr;
     Engine::Sound::CPartSound* sound = resources ? resources->GetSoundPart().Get() : nullptr;
     if (sound && sound->IsMusicPlaying())
         t = sound->GetMusicPosition();

@@ -68,14 +68,14 @@ float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
     if (!level)
         return 0.0f;
     // A pick-up's time by default.
-    float time = level->GetFloatSetting(kPickUpTime);
+    float time = level->Resources().GetFloatSetting(kPickUpTime);
     // The difficulty of an item use comes from the object's dry run.
     if (actionKind == kApplyItemAction) {
         CHotelUseResult result;
         if (DryRunItemUse(object, m_unit, result) != 0)
-            time = level->GetFloatSetting(kFailTime);
+            time = level->Resources().GetFloatSetting(kFailTime);
         else if (result.workLevel >= 0 && result.workLevel < int32_t(std::size(kWorkTimeByLevel)))
-            time = level->GetFloatSetting(kWorkTimeByLevel[result.workLevel]);
+            time = level->Resources().GetFloatSetting(kWorkTimeByLevel[result.workLevel]);
     }
     // The developer's fast-work switch shortens it.
     if (level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork))
@@ -95,7 +95,7 @@ void AddBark(CBasePattern& pattern, CHotelUnit* unit, bool always)
         return;
     if (!always && !unit->IsJapTurn())
         return;
-    pattern.AddCommand(new HotelCommands::CDogJap(unit->level->GetFloatSetting(kDogJapTime)));
+    pattern.AddCommand(new HotelCommands::CDogJap(unit->level->Resources().GetFloatSetting(kDogJapTime)));
 }
 
 } // namespace

@@ -34,9 +34,9 @@ void CHotelUnit::ShowRoomTitle(int32_t roomId)
     // 4. The fade: in, hold, out. The hold takes the fade-out time and the fade-out the
     //    display time.
     titleRoomId = roomId;
-    const double fadeIn = level->GetFloatSetting(kTitleFadeInTime);
-    const double hold = level->GetFloatSetting(kTitleFadeOutTime);
-    const double fadeOut = level->GetFloatSetting(kTitleDisplayTime);
+    const double fadeIn = level->Resources().GetFloatSetting(kTitleFadeInTime);
+    const double hold = level->Resources().GetFloatSetting(kTitleFadeOutTime);
+    const double fadeOut = level->Resources().GetFloatSetting(kTitleDisplayTime);
     Engine::ref_ptr<COneTimeCurveList<double>> curve(new COneTimeCurveList<double>(nullptr, level->GetCurrentTime()));
     curve->Update(level->GetCurrentTime(), 0.0);
     const Engine::ref_ptr<Engine::KeyFramer::CBaseTimeObject> parent(curve.Get());

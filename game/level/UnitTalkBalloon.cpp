@@ -31,7 +31,7 @@ constexpr float kTalkTextShift = 4.0f;
 
 Engine::Graphics::SprFile::CAnimSpriteInstance* FindControlsSprite(CHotelLevel& level, const char* name)
 {
-    const auto& sprites = level.GetControlsSprites();
+    const auto& sprites = level.Resources().GetControlsSprites();
     if (!sprites || !sprites->GetLibrary().FindSprite(CString(name)))
         return nullptr;
     return sprites->GetAnimSpriteInstance(CString(name));
@@ -41,10 +41,10 @@ Engine::Graphics::SprFile::CAnimSpriteInstance* FindControlsSprite(CHotelLevel& 
 
 void InitTalkBalloon(CUnitTalkBalloon& balloon, CHotelLevel& level)
 {
-    balloon.textWidthLimit = level.GetIntSetting(kTalkTextWidth);
-    balloon.normalOffset = level.GetIntSetting(kTalkBalloonOffset);
-    balloon.flippedOffset = level.GetIntSetting(kTalkBalloonFlippedOffset);
-    balloon.sprites = level.GetControlsSprites();
+    balloon.textWidthLimit = level.Resources().GetIntSetting(kTalkTextWidth);
+    balloon.normalOffset = level.Resources().GetIntSetting(kTalkBalloonOffset);
+    balloon.flippedOffset = level.Resources().GetIntSetting(kTalkBalloonFlippedOffset);
+    balloon.sprites = level.Resources().GetControlsSprites();
     balloon.normalSprite = FindControlsSprite(level, kTalkBalloonSprite);
     balloon.flippedSprite = FindControlsSprite(level, kTalkBalloonFlippedSprite);
 }
@@ -52,7 +52,7 @@ void InitTalkBalloon(CUnitTalkBalloon& balloon, CHotelLevel& level)
 void MeasureTextWithFont(CString& text, CUnitTalkBalloon& balloon, CHotelLevel& level)
 {
     text = balloon.text;
-    HotelData::CHotelGameData* resources = level.GetResourceSet().Get();
+    HotelData::CHotelGameData* resources = level.Resources().GetResourceSet().Get();
     CHotelGameApplication* application = resources ? resources->GetApplication() : nullptr;
     Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr;
     if (!device) {
@@ -94,7 +94,7 @@ STalkBalloonPlace PlaceBalloon(CHotelLevel& level, const CUnitTalkBalloon& ballo
     place.box.bottom = place.box.top + place.height;
     // A speaker near the screen's side: the balloon moves onto the screen, its text with it.
     int32_t screenWidth = 0, screenHeight = 0;
-    level.GetScreenSize(screenWidth, screenHeight);
+    level.Resources().GetScreenSize(screenWidth, screenHeight);
     place.inward = BalloonDrawing::ShiftOntoScreen(screenWidth, place.box);
     return place;
 }
@@ -106,7 +106,7 @@ bool TalkBalloonBox(CHotelLevel& level, const CUnitTalkBalloon& balloon, float c
 {
     if (balloon.text.IsEmpty())
         return false;
-    const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level.Camera().GetDrawOffset();
     const CVector2 feet = level.Navigation().CellToWorld(cx, cy);
     box = PlaceBalloon(level, balloon, float(int32_t(feet.x + float(offset.x))), float(int32_t(feet.y + float(offset.y))))
               .box;
@@ -120,7 +120,7 @@ void DrawTalkBalloon(CHotelLevel& level, CUnitTalkBalloon& balloon, Engine::Grap
     if (balloon.text.IsEmpty())
         return;
     // 2. The feet F and the head P of the speaker, on the screen.
-    const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level.Camera().GetDrawOffset();
     const CVector2 feet = level.Navigation().CellToWorld(cx, cy);
     const float headX = feet.x + float(offset.x);
     const float headY = feet.y - (speakerBottom - speakerTop - kSpeakerHeadRoom) + float(offset.y);
@@ -129,7 +129,7 @@ void DrawTalkBalloon(CHotelLevel& level, CUnitTalkBalloon& balloon, Engine::Grap
     const float s = BalloonDrawing::PopInScale(balloon.popIn);
     BalloonDrawing::CScaleAbout scaled(queue, headX, headY, s * s);
     // 3. The text tool.
-    HotelData::CHotelGameData* resources = level.GetResourceSet().Get();
+    HotelData::CHotelGameData* resources = level.Resources().GetResourceSet().Get();
     Engine::Graphics::CTextTool tool(queue);
     if (resources)
         tool.SetFont(resources->GetFont(kTalkFont));

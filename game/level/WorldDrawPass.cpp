@@ -175,8 +175,8 @@ void CLevelDrawing::DrawRooms()
         room->DrawAchievements(false);
     }
     // The edges and the lights over the rooms.
-    DrawLayer(m_level.FindSceneLayer(HotelLevel::kEdgeLayer), false);
-    DrawLayer(m_level.FindSceneLayer(HotelLevel::kLightsLayer), false);
+    DrawLayer(m_level.Resources().FindSceneLayer(HotelLevel::kEdgeLayer), false);
+    DrawLayer(m_level.Resources().FindSceneLayer(HotelLevel::kLightsLayer), false);
     ResetDrawState();
     // The roofs.
     {
@@ -189,7 +189,7 @@ void CLevelDrawing::DrawRooms()
     }
     // The stranger.
     if (m_level.RoomTitles().IsStrangerVisible())
-        DrawLayer(m_level.FindSceneLayer(HotelLevel::kStrangerLayer), false);
+        DrawLayer(m_level.Resources().FindSceneLayer(HotelLevel::kStrangerLayer), false);
     // The rooms above everything, then every room lets go of its units.
     for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms()) {
         if (room->aboveAll && IsRoomVisible(*room)) {
@@ -285,7 +285,7 @@ void CLevelDrawing::DrawUnitOverlays()
             shown.push_back({&actor->balloon, box, box});
     }
     int32_t screenWidth = 0, screenHeight = 0;
-    m_level.GetScreenSize(screenWidth, screenHeight);
+    m_level.Resources().GetScreenSize(screenWidth, screenHeight);
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
             HotelObjects::BalloonDrawing::KeepApart(screenWidth, shown[i].box, shown[j].box);

@@ -65,7 +65,7 @@ void RequestVideo(CHotelLevel* level, int32_t videoId)
 {
     // The game screen plays the message once nothing flies into the inventory any more.
     if (level)
-        level->RequestVideoMessage(videoId);
+        level->VideoMessages().Request(videoId);
 }
 
 void PlaceUnitAtObject(CHotelLevel* level, int32_t unitMask, int32_t objectId)

@@ -102,7 +102,7 @@ void BuildTutorialScript(CHotelTutorial& tutorial, Engine::Graphics::PlaceFile::
     using Engine::CString;
     tutorial.tutorialLayer = layer;
     CScriptWriter s(tutorial);
-    const double moveTime = tutorial.level ? double(tutorial.level->GetFloatSetting(kLevelMoveTimeName)) : 0.0;
+    const double moveTime = tutorial.level ? double(tutorial.level->Resources().GetFloatSetting(kLevelMoveTimeName)) : 0.0;
 
     // 0-13: the guests walk up to each other and talk; then the player has the pointer.
     s.SceneLock();

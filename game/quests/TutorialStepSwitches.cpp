@@ -19,7 +19,7 @@ bool CHotelSetDogHintHint::Update(double /*dt*/, double /*time*/)
 {
     if (IHotelQuestManager* quests = level->GetQuestManager())
         quests->SetDogHintClock(0.0f);
-    level->SetDogHintOn(enable);
+    level->DogHint().SetOn(enable);
     // The hint's own pointer use starts from a clean press.
     if (enable)
         level->PointerInput().ResetPointerPress();

@@ -31,8 +31,8 @@ protected:
     {
         const Engine::Controls::SControlRect rect =
             Controls()->GetChildByID(HotelGameScreen::kMapButton)->GetScreenRect();
-        const float x = float(rect.left) + world.x / float(Level()->GetWorldWidth()) * float(rect.right - rect.left);
-        const float y = float(rect.top) + world.y / float(Level()->GetWorldHeight()) * float(rect.bottom - rect.top);
+        const float x = float(rect.left) + world.x / float(Level()->Resources().GetWorldWidth()) * float(rect.right - rect.left);
+        const float y = float(rect.top) + world.y / float(Level()->Resources().GetWorldHeight()) * float(rect.bottom - rect.top);
         return {int32_t(std::lround(x)), int32_t(std::lround(y))};
     }
     static int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
@@ -45,7 +45,7 @@ TEST_F(CameraMap, TheViewStaysOverTheHotelWhereverTheCameraIsPushed)
     const Engine::Geometry::CRect limits = Level()->Camera().GetCameraLimits();
     ASSERT_GT(limits.right - limits.left, 1024);
     ASSERT_GT(limits.bottom - limits.top, 768);
-    const Engine::Geometry::CRect& world = Level()->GetWorldRect();
+    const Engine::Geometry::CRect& world = Level()->Resources().GetWorldRect();
     EXPECT_TRUE(limits.left > world.left || limits.top > world.top || limits.right < world.right ||
                 limits.bottom < world.bottom)
         << "the scroll area is the hotel's part of the world, not all of it";
@@ -84,8 +84,8 @@ TEST_F(CameraMap, TheMapShowsTheRoomsWhereTheyAre)
     // Drawn on the map: the room is lit where it lies; a corner of the world far from every room
     // is the night.
     uint32_t roomPixel = 0, voidPixel = 0;
-    const Engine::Geometry::CPoint nowhere = MapPoint({float(Level()->GetWorldWidth()) * 0.9f,
-                                                       float(Level()->GetWorldHeight()) * 0.9f});
+    const Engine::Geometry::CPoint nowhere = MapPoint({float(Level()->Resources().GetWorldWidth()) * 0.9f,
+                                                       float(Level()->Resources().GetWorldHeight()) * 0.9f});
     Frame([&] {
         roomPixel = BackBufferPixel(onMap.x, onMap.y);
         voidPixel = BackBufferPixel(nowhere.x, nowhere.y);

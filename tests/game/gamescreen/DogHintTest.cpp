@@ -46,7 +46,7 @@ protected:
         tutorial->current = int32_t(tutorial->steps.size());
         RunFor(0.5);
         // The tutorial turns the dog hint on in its lessons; the test turns it on, no hint due.
-        Level()->dogHintOn = true;
+        Level()->DogHint().dogHintOn = true;
         SetHintClock(0.0f);
     }
     IHotelQuestManager& Quests() { return *Level()->GetQuestManager(); }
@@ -317,7 +317,7 @@ TEST_F(DogHintTest, TheShineTakesItsLengthFromTheDataAndSweepsOverTheBoneWhileAH
     ASSERT_TRUE(shineScene) << "the scene has the sub-scene \"bone_shine\"";
     ASSERT_GT(scene->GetInterval().speed, 0.0f);
     EXPECT_FLOAT_EQ(m_button->shineDuration, float(shineScene->GetTimeSpan() / scene->GetInterval().speed));
-    const float period = Level()->GetFloatSetting("DOG_HINT_BUTTON_SHINE_PERIOD");
+    const float period = Level()->Resources().GetFloatSetting("DOG_HINT_BUTTON_SHINE_PERIOD");
     ASSERT_GT(m_button->shineDuration, 0.3f);
     ASSERT_LT(m_button->shineDuration + 0.5f, period) << "the shine is a short part of its period";
     EXPECT_FALSE(Logged("has no sub-scene 'bone_shine'"));

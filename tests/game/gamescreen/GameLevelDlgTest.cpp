@@ -209,17 +209,17 @@ TEST_F(GameLevelDlg, TheMapShowsTheActiveRoomsAsExplored)
     }
     ASSERT_TRUE(any) << "a new game opens with rooms open";
     const Engine::Geometry::CRectF explored =
-        Level()->Rooms().GetExploredRect(Level()->GetWorldWidth(), Level()->GetWorldHeight());
+        Level()->Rooms().GetExploredRect(Level()->Resources().GetWorldWidth(), Level()->Resources().GetWorldHeight());
     EXPECT_FLOAT_EQ(explored.left, std::max(bounds.left, 0.0f));
     EXPECT_FLOAT_EQ(explored.top, std::max(bounds.top, 0.0f));
-    EXPECT_FLOAT_EQ(explored.right, std::min(bounds.right, float(Level()->GetWorldWidth())));
-    EXPECT_FLOAT_EQ(explored.bottom, std::min(bounds.bottom, float(Level()->GetWorldHeight())));
+    EXPECT_FLOAT_EQ(explored.right, std::min(bounds.right, float(Level()->Resources().GetWorldWidth())));
+    EXPECT_FLOAT_EQ(explored.bottom, std::min(bounds.bottom, float(Level()->Resources().GetWorldHeight())));
 
     // A point two map pixels inside the explored part's top left corner (the map picture and
     // the map have the same size in the demo data).
     const SControlRect map = Rect(kMapButton);
-    const float sx = float(map.right - map.left) / float(Level()->GetWorldWidth());
-    const float sy = float(map.bottom - map.top) / float(Level()->GetWorldHeight());
+    const float sx = float(map.right - map.left) / float(Level()->Resources().GetWorldWidth());
+    const float sy = float(map.bottom - map.top) / float(Level()->Resources().GetWorldHeight());
     const int px = map.left + int(explored.left * sx) + 2;
     const int py = map.top + int(explored.top * sy) + 2;
     uint32_t open = 0, closed = 0;
@@ -230,7 +230,7 @@ TEST_F(GameLevelDlg, TheMapShowsTheActiveRoomsAsExplored)
             active.push_back(room.get());
             room->active = false;
         }
-    EXPECT_EQ(Level()->Rooms().GetExploredRect(Level()->GetWorldWidth(), Level()->GetWorldHeight()),
+    EXPECT_EQ(Level()->Rooms().GetExploredRect(Level()->Resources().GetWorldWidth(), Level()->Resources().GetWorldHeight()),
               Engine::Geometry::CRectF{})
         << "nothing explored";
     Frame([&] { closed = BackBufferPixel(px, py); });
@@ -317,8 +317,8 @@ TEST_F(GameLevelDlg, AClickOnTheMapMovesTheViewToThePointItShows)
     // Raised under the pointer; the map picture fills the button.
     const SControlRect map = Rect(kMapButton);
     const int x = map.left + (map.right - map.left) * 2 / 5, y = map.top + (map.bottom - map.top) / 2;
-    const float targetX = float(x - map.left) / float(map.right - map.left) * float(Level()->GetWorldWidth());
-    const float targetY = float(y - map.top) / float(map.bottom - map.top) * float(Level()->GetWorldHeight());
+    const float targetX = float(x - map.left) / float(map.right - map.left) * float(Level()->Resources().GetWorldWidth());
+    const float targetY = float(y - map.top) / float(map.bottom - map.top) * float(Level()->Resources().GetWorldHeight());
     const auto distance = [&] {
         const Engine::Geometry::CVector2 centre = Level()->Camera().GetCameraPoint(true);
         return std::hypot(centre.x - targetX, centre.y - targetY);

@@ -133,16 +133,16 @@ TEST_F(GameMenuTest, EveryDialogIsBuiltFromItsLayerUnderTheGameControls)
     // The help balloon carries the text and the two buttons, linked to the dog.
     EXPECT_EQ(MenuItemIds(menu->GetHelpBalloon()), (std::vector<int32_t>{6000, 6003, 6004}));
     EXPECT_EQ(menu->GetHelpBalloon()->linked, GetMixin(menu->GetHelperPicture()));
-    EXPECT_EQ(menu->GetHelpText()->textWidth, Level()->GetIntSetting("TUTORIAL_TEXT_WIDTH"));
+    EXPECT_EQ(menu->GetHelpText()->textWidth, Level()->Resources().GetIntSetting("TUTORIAL_TEXT_WIDTH"));
     // The dashboard buttons' tips and the dog's caption from the locale, the pointer bar.
     EXPECT_STREQ(Controls()->GetChildByIDAs<CMenuButton>(4002)->helpText.c_str(), "Your papers");
     EXPECT_TRUE(Controls()->GetChildByIDAs<CMenuButton>(4004)->hintSprite);
     EXPECT_EQ(Engine::WideToUTF8(menu->GetDogHintButton()->caption), Engine::CString("Dog hints"));
     // Box values and the tips' sizes from the named values.
-    EXPECT_EQ(menu->GetGamePauseDlg()->minWidth, Level()->GetIntSetting("GAME_PAUSE_BOX_MIN_WIDTH"));
-    EXPECT_EQ(menu->GetAchieveDlg()->marginTop, Level()->GetIntSetting("ACHIEV_BOX_MARGIN_TOP"));
-    EXPECT_EQ(menu->GetTipMinHeight(), Level()->GetIntSetting("MIN_HINT_HEIGHT"));
-    EXPECT_EQ(menu->GetTipExtraWidth(), Level()->GetIntSetting("ADDITIONAL_HINT_WIDTH"));
+    EXPECT_EQ(menu->GetGamePauseDlg()->minWidth, Level()->Resources().GetIntSetting("GAME_PAUSE_BOX_MIN_WIDTH"));
+    EXPECT_EQ(menu->GetAchieveDlg()->marginTop, Level()->Resources().GetIntSetting("ACHIEV_BOX_MARGIN_TOP"));
+    EXPECT_EQ(menu->GetTipMinHeight(), Level()->Resources().GetIntSetting("MIN_HINT_HEIGHT"));
+    EXPECT_EQ(menu->GetTipExtraWidth(), Level()->Resources().GetIntSetting("ADDITIONAL_HINT_WIDTH"));
     EXPECT_EQ(menu->GetHelpDlg()->shrinkPop, 1);
     EXPECT_EQ(menu->GetOptionsDlg()->shrinkPop, 1);
     EXPECT_EQ(menu->GetExitConfirmDlg()->shrinkPop, 1);
@@ -174,20 +174,20 @@ TEST_F(GameMenuTest, TalkAndVideoBalloonsCarryTheirLinesAndFollowTheirPictures)
         {7107, {7106}, 7002},
         {7307, {7306}, 7202},
     };
-    const int32_t talkWidth = Level()->GetIntSetting("TALK_TEXT_WIDTH");
+    const int32_t talkWidth = Level()->Resources().GetIntSetting("TALK_TEXT_WIDTH");
     for (const auto& row : talkRows) {
         SCOPED_TRACE(row.balloon);
         auto* balloon = talk->GetChildByIDAs<CMenuBaloon>(row.balloon);
         EXPECT_EQ(MenuItemIds(balloon), row.items);
         EXPECT_EQ(balloon->linked, GetMixin(talk->GetChildByID(row.linked)));
-        EXPECT_EQ(balloon->linkOffsetX, float(Level()->GetIntSetting("BALOON_DELTA_TO_PARENT_X")));
-        EXPECT_EQ(balloon->minWidth, Level()->GetIntSetting("BALOON_MIN_WIDTH"));
+        EXPECT_EQ(balloon->linkOffsetX, float(Level()->Resources().GetIntSetting("BALOON_DELTA_TO_PARENT_X")));
+        EXPECT_EQ(balloon->minWidth, Level()->Resources().GetIntSetting("BALOON_MIN_WIDTH"));
         // The lines (even items) take the talk width and margins; the companions are as the
         // layer made them.
         for (size_t i = 0; i < row.items.size(); ++i) {
             CHotelBaseControl* item = GetMixin(talk->GetChildByID(row.items[i]));
             EXPECT_EQ(item->textWidth, i % 2 == 0 ? talkWidth : 0) << row.items[i];
-            EXPECT_EQ(item->marginTop, i % 2 == 0 ? Level()->GetIntSetting("TALK_TEXT_MARGIN_TOP") : 0);
+            EXPECT_EQ(item->marginTop, i % 2 == 0 ? Level()->Resources().GetIntSetting("TALK_TEXT_MARGIN_TOP") : 0);
         }
     }
     for (int32_t k = 0; k < 5; ++k) {
@@ -210,8 +210,8 @@ TEST_F(GameMenuTest, TheIntroBalloonsAreTwoAndAnyOtherIndexHasNone)
         CMenuDialog* balloon = menu->GetIntroBalloon(i);
         ASSERT_TRUE(balloon);
         const std::string prefix = "INTRO_BALOON" + std::to_string(i) + "_";
-        EXPECT_EQ(balloon->marginLeft, Level()->GetIntSetting((prefix + "MARGIN_LEFT").c_str()));
-        EXPECT_EQ(balloon->minHeight, Level()->GetIntSetting((prefix + "MIN_HEIGHT").c_str()));
+        EXPECT_EQ(balloon->marginLeft, Level()->Resources().GetIntSetting((prefix + "MARGIN_LEFT").c_str()));
+        EXPECT_EQ(balloon->minHeight, Level()->Resources().GetIntSetting((prefix + "MIN_HEIGHT").c_str()));
         EXPECT_EQ(GetMixin(balloon->GetChildByID(14001))->textWidth,
                   balloon->GetWindowRect().Width() - balloon->marginLeft - balloon->marginRight);
     }

@@ -147,7 +147,7 @@ TEST_F(GoalsDialogs, GoalLinesFilledDimmedAndTheCurrentLineMoves)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    const float doneAlpha = Level()->GetFloatSetting("HELP_DONE_GOAL_ALPHA");
+    const float doneAlpha = Level()->Resources().GetFloatSetting("HELP_DONE_GOAL_ALPHA");
     ASSERT_LT(doneAlpha, 1.0f);
 
     Menu()->FillGoalsDialog(FiveGoals());
@@ -473,10 +473,10 @@ TEST_F(GoalsDialogs, ObjectiveLinesFireworksAndMatrixDialogs)
     // emitter of the top effects' fireworks file at (x, y + 100), on the screen or at most 100
     // pixels below it.
     int32_t width = 0, height = 0;
-    Level()->GetScreenSize(width, height);
+    Level()->Resources().GetScreenSize(width, height);
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
-    auto fireworks = Level()->GetResourceSet()->GetTopEffects()->FindVulkFile(
+    auto fireworks = Level()->Resources().GetResourceSet()->GetTopEffects()->FindVulkFile(
         Engine::CString("vulk/controls-emitters-top.vulk"));
     ASSERT_TRUE(fireworks);
     for (int launch = 0; launch < 40; ++launch) {

@@ -151,7 +151,7 @@ TEST_F(InteractionModes, TheStageCompleteDialogWaitsForItsDelayAndItsButtonOpens
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    const float delay = Level()->GetFloatSetting(kObjectiveAppearDelay);
+    const float delay = Level()->Resources().GetFloatSetting(kObjectiveAppearDelay);
     ASSERT_GE(delay, 0.5f);
     Menu()->ResetGoalLineFlags();
     ASSERT_FALSE(Goals()->GetLabel(0)->opened);

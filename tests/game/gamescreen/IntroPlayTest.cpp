@@ -236,7 +236,7 @@ TEST_F(IntroPlay, NoRoomTitleIsDrawnWhileAnIntroBalloonShows)
     ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
 
     int32_t width = 0, height = 0;
-    Level()->GetScreenSize(width, height);
+    Level()->Resources().GetScreenSize(width, height);
     ASSERT_GT(height, 200);
     // The box the title is printed in: the bottom "ROOM_TITLE_DELTA_Y" (200) pixels.
     const auto titleBox = [&] {
@@ -318,7 +318,7 @@ TEST_F(TalkBalloons, ACharactersTalkBalloonIsDrawnAboveItsFeetByTheLevelsOverlay
     RunFor(1.0);
     const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
     const Engine::Geometry::CVector2 feet = Level()->Navigation().CellToWorld(cell.x, cell.y);
-    const Engine::Geometry::CPoint offset = Level()->GetDrawOffset();
+    const Engine::Geometry::CPoint offset = Level()->Camera().GetDrawOffset();
     const float k = Level()->Drawing().balloonFactor;
     const int32_t fx = int32_t(feet.x + float(offset.x));
     const int32_t fy = int32_t(feet.y + float(offset.y));

@@ -52,7 +52,7 @@ protected:
         level.Camera().SetCameraPosition({std::floor(float(rect.left + kGlassX)) - 512.0f,
                                  std::floor(float(rect.top + kGlassY)) - 384.0f});
         level.Camera().UpdateVisibleRect();
-        const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+        const Engine::Geometry::CPoint offset = level.Camera().GetDrawOffset();
         uint32_t pixel = 0;
         Frame([&] { pixel = BackBufferPixel(rect.left + kGlassX + offset.x, rect.top + kGlassY + offset.y); });
         return int((pixel >> 16) & 0xFF);

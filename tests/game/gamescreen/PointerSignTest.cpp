@@ -22,7 +22,7 @@ protected:
     // The screen set's effects that are emitting now.
     size_t EmittingSigns()
     {
-        const ref_ptr<Particles::CVulkFileLocalManager> set = Level()->GetResourceSet()->GetAbsoluteEffects();
+        const ref_ptr<Particles::CVulkFileLocalManager> set = Level()->Resources().GetResourceSet()->GetAbsoluteEffects();
         const ref_ptr<Particles::CVulkFile> file = set ? set->FindVulkFile("vulk/in-game-created-abs.vulk") : nullptr;
         if (!file)
             return 0;
@@ -46,7 +46,7 @@ TEST_F(PointerSign, ThePointerOnAnObjectRunsTheScreensSignUntilItLeaves)
     ASSERT_FALSE(HasFatalFailure());
     // The pointer is the player's (the story's opening, which hands it over, is not installed).
     Level()->inputEnabled = true;
-    ASSERT_TRUE(Level()->GetResourceSet() && Level()->GetResourceSet()->GetAbsoluteEffects());
+    ASSERT_TRUE(Level()->Resources().GetResourceSet() && Level()->Resources().GetResourceSet()->GetAbsoluteEffects());
     int x = 0, y = 0;
     ASSERT_TRUE(FindPoint(true, x, y)) << "the pointer finds nothing to use in the view";
     EXPECT_TRUE(Level()->PointerInput().GetActiveObject());

@@ -60,7 +60,7 @@ protected:
     Engine::Graphics::SprFile::CAnimSpriteInstance* Icon(const char* name)
     {
         Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools =
-            Level()->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kGameToolsSpr));
+            Level()->Resources().GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kGameToolsSpr));
         return tools ? tools->GetAnimSpriteInstance(Engine::CString(name)) : nullptr;
     }
     // Steps until the talk has begun (the walker arrived), at most `seconds`.
@@ -190,7 +190,7 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     EXPECT_FALSE(Level()->Talk().IsTalkReplyPhase());
     EXPECT_FLOAT_EQ(Mixin(kBalloonB)->fade, 1.0f);
     const Engine::Controls::SControlRect reply = Child(kBalloonB)->GetWindowRect();
-    const int32_t rise = reply.bottom - reply.top + Level()->GetIntSetting("TALK_BALOON_TO_BALOON_DELTA");
+    const int32_t rise = reply.bottom - reply.top + Level()->Resources().GetIntSetting("TALK_BALOON_TO_BALOON_DELTA");
     EXPECT_EQ(Top(kBalloonA), topBefore - rise);
     EXPECT_LT(Top(kBalloonA), Top(kBalloonB)) << "the line stands above its reply";
 

@@ -220,7 +220,7 @@ TEST_F(VideoMessages, MessagesWithoutALineAreRefusedAndMoreThanFiveSpeakersKeepF
     const Engine::Controls::SControlRect avatar = Child(kAvatar)->GetWindowRect();
     EXPECT_EQ(avatar.right, area.right);
     EXPECT_EQ(avatar.bottom, area.bottom);
-    EXPECT_EQ(GetMixin(Child(kText))->textWidth, Level()->GetIntSetting("VIDEO_TEXT_WIDTH") + avatar.right - avatar.left);
+    EXPECT_EQ(GetMixin(Child(kText))->textWidth, Level()->Resources().GetIntSetting("VIDEO_TEXT_WIDTH") + avatar.right - avatar.left);
     EXPECT_EQ(Static(kAvatar)->frame, 7);
     EXPECT_EQ(std::string(Child(kNamePlate)->GetText().c_str()), DemoGame::VideoSpeakerNames()[7]);
     NextLine();

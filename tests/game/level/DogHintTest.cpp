@@ -136,7 +136,7 @@ protected:
         CHotelLevel& level = LoadBuilt();
         level.SetGameInterface(&m_interface);
         level.SetGameScreen(&m_screen);
-        level.dogHintOn = true;
+        level.DogHint().dogHintOn = true;
         return level;
     }
     CDogHintQuests& Quests() { return *m_story.quests; }

@@ -134,7 +134,7 @@ TEST_F(FloorButtonsTogether, TheSecondCharacterSentWhileTheFirstStandsCompletesT
     auto* a = Engine::DynamicCast<CHotelFloorButton>(level.Objects().GetObjectById(kPlateA).Get());
     auto* b = Engine::DynamicCast<CHotelFloorButton>(level.Objects().GetObjectById(kPlateB).Get());
     ASSERT_TRUE(a && b);
-    const float holdSeconds = level.GetFloatSetting("FLOOR_BUTTON_WAIT_TIME");
+    const float holdSeconds = level.Resources().GetFloatSetting("FLOOR_BUTTON_WAIT_TIME");
     ASSERT_GT(holdSeconds, 1.0f);
 
     // The man onto his button: he walks there and stands on it.

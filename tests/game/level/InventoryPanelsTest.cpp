@@ -379,7 +379,7 @@ TEST_F(InventoryPanels, ItemsOfOneQuestAreCombinedAndOthersRefused)
     EXPECT_EQ(add(d), TestSupport::kNoException);
     EXPECT_TRUE(level.Combine().IsCombineRunning());
     EXPECT_EQ(level.Combine().GetResultId(), kFirstResult);
-    EXPECT_FLOAT_EQ(level.Combine().GetCombineTimeLeft(), level.GetFloatSetting("COMBINE_ANIMATION_TIME"));
+    EXPECT_FLOAT_EQ(level.Combine().GetCombineTimeLeft(), level.Resources().GetFloatSetting("COMBINE_ANIMATION_TIME"));
     EXPECT_EQ(m_panels.combineShown, 7) << "four items while combining: 2n - 1";
     EXPECT_EQ(m_events, (EventList{"tutorial combine done"}));
     EXPECT_EQ(add(e), TestSupport::kNoException) << "ignored while a combination is pending";

@@ -71,7 +71,7 @@ protected:
         Platform::SetD3D8Config(config);
         m_application->LoadPendingResources(false, 0, 0.0);
         m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
+        m_level->Resources().SetResourceSet(m_data);
         m_level->SetGameScreen(&m_screen);
         m_level->Load();
         m_level->Camera().SetCameraPosition({std::floor(centre.x) - 512.0f, std::floor(centre.y) - 384.0f});

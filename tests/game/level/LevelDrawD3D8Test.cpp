@@ -68,7 +68,7 @@ protected:
     // The back-buffer pixel of the world point (centre + (dx, dy)).
     uint32_t At(float dx, float dy)
     {
-        const Engine::Geometry::CPoint offset = m_level->GetDrawOffset();
+        const Engine::Geometry::CPoint offset = m_level->Camera().GetDrawOffset();
         return BackBufferPixel(int32_t(m_centre.x + dx) + offset.x, int32_t(m_centre.y + dy) + offset.y);
     }
     IGameObject& Named(const char* name)
@@ -153,7 +153,7 @@ TEST_F(LevelDrawD3D8, ACharacterIsDrawnInFrontOfOrBehindATallObjectByDepth)
     // Selected and held by the player at the same place: drawn once more over everything.
     level.Units().SelectUnit(&guest);
     guest.held = 1;
-    const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level.Camera().GetDrawOffset();
     guest.pointerPosition = {m_centre.x + float(offset.x), m_centre.y - 10.0f + float(offset.y)};
     DrawFrame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), coat, 8)) << std::hex << At(coatX, -50.0f) << ": dragged on top"; });
     guest.held = 0;

@@ -83,7 +83,7 @@ protected:
     CHotelLevel& ConstructLevel()
     {
         m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
+        m_level->Resources().SetResourceSet(m_data);
         return *m_level;
     }
     CHotelLevel& MakeLevel()

@@ -145,9 +145,9 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     ASSERT_TRUE(level.Load());
 
     // World and grid.
-    EXPECT_EQ(level.GetWorldWidth(), 5600);
-    EXPECT_EQ(level.GetWorldHeight(), 4000);
-    EXPECT_EQ(level.GetWorldRect(), (Engine::Geometry::CRect{0, 0, 5600, 4000}));
+    EXPECT_EQ(level.Resources().GetWorldWidth(), 5600);
+    EXPECT_EQ(level.Resources().GetWorldHeight(), 4000);
+    EXPECT_EQ(level.Resources().GetWorldRect(), (Engine::Geometry::CRect{0, 0, 5600, 4000}));
     EXPECT_EQ(level.Navigation().GetGridOrigin().x, -16.0f);
     EXPECT_EQ(level.Navigation().GetGridOrigin().y, -2792.0f);
     EXPECT_EQ(level.Navigation().GetGridWidth(), 426);

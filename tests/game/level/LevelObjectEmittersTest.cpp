@@ -150,7 +150,7 @@ TEST_F(LevelObjectEmitters, TheDrawGivesTheWorldSetTheDrawOffsetAndTheScreenSetN
     ASSERT_TRUE(unit && unit->GetEmitter());
     // A camera away from the origin gives a draw offset that is not zero.
     level.Camera().SetCameraPosition({900.0f, 700.0f});
-    const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+    const Engine::Geometry::CPoint offset = level.Camera().GetDrawOffset();
     ASSERT_TRUE(offset.x != 0 || offset.y != 0);
     screen->GetEmitter()->SetOffset(5.0f, 5.0f, 5.0f);
 

@@ -209,7 +209,7 @@ TEST_F(LevelObjectives, ObjectiveLinesCloseUpOverEmptyTextsAndTheHeaderFollowsTh
     level.Objectives().goalTexts = {Engine::CString("first"), Engine::CString(), Engine::CString("third")};
     level.Objectives().ShowObjectives(false);
     EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"first", "third"}));
-    EXPECT_FLOAT_EQ(m_goals.objectivesDelay, level.GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY"));
+    EXPECT_FLOAT_EQ(m_goals.objectivesDelay, level.Resources().GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY"));
     // More than twenty: the dialog has twenty lines.
     level.Objectives().goalTexts.assign(25, Engine::CString("goal"));
     level.Objectives().ShowObjectives(false);
@@ -329,7 +329,7 @@ TEST_F(LevelStageCompletion, TheQuestsCompleteAStageTheLevelPreparesTheBannerAnd
     EXPECT_EQ(StageEvents(), (std::vector<std::string>{"goals filled", "goals laid out", "banner 'Chapter one done.'",
                                                        "goals filled", "goals laid out", "objectives 1",
                                                        "goal flags reset", "objective hidden"}));
-    EXPECT_FLOAT_EQ(m_goals.bannerDelay, level.GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY"));
+    EXPECT_FLOAT_EQ(m_goals.bannerDelay, level.Resources().GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY"));
     EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Next goal."}));
     ASSERT_EQ(level.Objectives().goalTexts.size(), 1u);
     EXPECT_EQ(Text(m_goals.goals[0].text), "Next goal.");
@@ -471,7 +471,7 @@ TEST_F(LevelObjectives, ThePresentationClockRunsUpFromMinusTheAppearDelay)
         m.AddStage(MakeStage({}));
         m.AddStage(MakeStage({Waiting(1)}));
     });
-    const float delay = level.GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY");
+    const float delay = level.Resources().GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY");
     level.Objectives().StartPresentation();
     EXPECT_FLOAT_EQ(level.Objectives().GetPresentationClock(), -delay);
     EXPECT_FLOAT_EQ(level.Objectives().UpdatePresentation(0.25), 0.25f - delay);

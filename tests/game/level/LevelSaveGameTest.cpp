@@ -240,7 +240,7 @@ TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)
 {
     CHotelLevel& level = LoadHotel();
     level.inputEnabled = true;
-    level.dogHintOn = true;
+    level.DogHint().dogHintOn = true;
     level.Panels().SetDashboardEnabled(3, true);
     level.Panels().SetDashboardEnabled(4, true);
     level.TutorialFlags().SetNeedHighlighted(2, true);

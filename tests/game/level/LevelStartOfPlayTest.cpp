@@ -57,7 +57,7 @@ protected:
     // every one as not needed); false when the flags are mixed or there is no such file.
     bool SpriteFileNeeded(bool needed)
     {
-        for (const auto& file : m_level->GetSceneFile()->GetSprFiles().GetDistinctFiles()) {
+        for (const auto& file : m_level->Resources().GetSceneFile()->GetSprFiles().GetDistinctFiles()) {
             if (file->GetFileName() != Engine::CString("spr/objects.spr"))
                 continue;
             bool all = file->GetBitmapCount() > 0;
@@ -104,7 +104,7 @@ TEST_F(LevelStartOfPlay, TheDogOutsideEveryActiveRoomGoesBackToTheStartAndTheFir
     const ref_ptr<CHotelUnit> dog = Unit(HotelObjects::kDogId);
     const ref_ptr<CHotelUnit> first = Unit(HotelObjects::kFirstCharacterId);
     const Engine::Geometry::CVector2 start =
-        level.Navigation().WorldToCell(float(level.GetIntSetting("UNIT_START_POS_X")), float(level.GetIntSetting("UNIT_START_POS_Y")));
+        level.Navigation().WorldToCell(float(level.Resources().GetIntSetting("UNIT_START_POS_X")), float(level.Resources().GetIntSetting("UNIT_START_POS_Y")));
     const SDogCase cases[] = {
         {"the active lobby", 126.0f, 138.0f, false},
         {"the active barred room", 110.0f, 130.0f, false},
@@ -184,8 +184,8 @@ TEST_F(LevelStartOfPlay, WithoutADrawableScrollObjectTheCameraMayReachTheWholeWo
     const Engine::Geometry::CRect& limits = level.Camera().GetCameraLimits();
     EXPECT_EQ(limits.left, 0);
     EXPECT_EQ(limits.top, 0);
-    EXPECT_EQ(limits.right, level.GetWorldWidth());
-    EXPECT_EQ(limits.bottom, level.GetWorldHeight());
+    EXPECT_EQ(limits.right, level.Resources().GetWorldWidth());
+    EXPECT_EQ(limits.bottom, level.Resources().GetWorldHeight());
 }
 
 TEST_F(LevelStartOfPlay, ARoomsSpriteFileIsNeededWhileItShowsOrWaitsForItsReveal)

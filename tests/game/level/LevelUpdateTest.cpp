@@ -132,7 +132,7 @@ protected:
         CHotelLevel& level = LoadBuilt();
         level.SetGameInterface(&m_interface);
         level.SetGameScreen(&m_screen);
-        level.GetScreenSize(m_width, m_height);
+        level.Resources().GetScreenSize(m_width, m_height);
         StepEvents().clear();
         return level;
     }
@@ -305,7 +305,7 @@ TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
     EXPECT_FLOAT_EQ(dog->tuning.pauseMin, 3.0f) << "the dog keeps its relax range in the cold";
     EXPECT_FLOAT_EQ(dog->tuning.pauseMax, 7.0f);
     EXPECT_FLOAT_EQ(first->tuning.workSpeedup1, -0.1f);
-    EXPECT_FLOAT_EQ(level.needDecayRates[0], 1.0f / 300.0f);
+    EXPECT_FLOAT_EQ(level.Units().needDecayRates[0], 1.0f / 300.0f);
     EXPECT_FLOAT_EQ(first->bonusValue, 0.5f) << "the bonus value is the rest need";
     first->SetNeed(HotelObjects::kNeedRest, 0.9f);
     Run(0.1, 1.1);
@@ -352,7 +352,7 @@ TEST_F(LevelUpdate, ConversionsBetweenScreenWorldAndDrawPositions)
     EXPECT_FLOAT_EQ(draw.x, 100.0f) << "no zoom in draw positions";
     EXPECT_FLOAT_EQ(draw.y, 100.0f);
     level.Camera().SetCameraPosition({10.4f, 10.6f});
-    EXPECT_EQ(level.GetDrawOffset(), (Engine::Geometry::CPoint{-10, -11}));
+    EXPECT_EQ(level.Camera().GetDrawOffset(), (Engine::Geometry::CPoint{-10, -11}));
 
     // The view transform maps the zoomed view rectangle about the centre onto the screen.
     const Engine::Geometry::CMatrix23 m = level.Camera().UpdateViewTransform(2.0f, 1.0f, float(m_width / 2), float(m_height / 2));
@@ -597,9 +597,9 @@ TEST_F(LevelUpdate, TuningValuesThatDivideAreAtLeastOneAndTheClampIsLogged)
 {
     CHotelLevel& level =
         LoadLobby({{"NUM_TRACKS", "0"}, {"TALK_POSITION_ANGLE_STEPS", "-3"}, {"DOG_HINT_BONES_TO_ACTIVATE", "4"}});
-    EXPECT_EQ(level.GetDivisorSetting(HotelLevel::kNumTracks), 1);
-    EXPECT_EQ(level.GetDivisorSetting(HotelLevel::kTalkPositionAngleSteps), 1);
-    EXPECT_EQ(level.GetDivisorSetting(HotelLevel::kDogHintBonesToActivate), 4);
+    EXPECT_EQ(level.Resources().GetDivisorSetting(HotelLevel::kNumTracks), 1);
+    EXPECT_EQ(level.Resources().GetDivisorSetting(HotelLevel::kTalkPositionAngleSteps), 1);
+    EXPECT_EQ(level.Resources().GetDivisorSetting(HotelLevel::kDogHintBonesToActivate), 4);
     const std::string log = m_work->LogText();
     EXPECT_NE(log.find("CHotelLevel: setting 'NUM_TRACKS' is 0; it divides, so 1 is used"), std::string::npos);
     EXPECT_NE(log.find("CHotelLevel: setting 'TALK_POSITION_ANGLE_STEPS' is -3; it divides, so 1 is used"),

@@ -177,7 +177,7 @@ protected:
         data->LoadLevelResources();
         data->LoadGameSounds();
         m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
+        m_level->Resources().SetResourceSet(m_data);
         m_level->Load();
         m_level->SetGameScreen(&m_screen);
         m_level->inputEnabled = true;

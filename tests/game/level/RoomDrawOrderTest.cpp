@@ -174,7 +174,7 @@ protected:
     void ShowCell(float cx, float cy)
     {
         int32_t width = 0, height = 0;
-        m_level->GetScreenSize(width, height);
+        m_level->Resources().GetScreenSize(width, height);
         const CVector2 centre = m_level->Navigation().CellToWorld(cx, cy);
         m_level->Camera().SetCameraPosition({centre.x - float(width / 2), centre.y - float(height / 2)});
         m_level->Camera().SetZoomPosition(0.0f);

@@ -47,7 +47,7 @@ protected:
     void LookAt(float cx, float cy)
     {
         int32_t width = 0, height = 0;
-        m_level->GetScreenSize(width, height);
+        m_level->Resources().GetScreenSize(width, height);
         const Engine::Geometry::CVector2 world = m_level->Navigation().CellToWorld(cx, cy);
         m_level->Camera().SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
         m_level->Camera().UpdateVisibleRect();

@@ -183,8 +183,8 @@ TEST_F(MiniGamePaper, ThePiecesStartWholeOnTheBlotter)
     ASSERT_FALSE(Board().pieces.empty());
     const int32_t left = DemoGame::kPaperBoardLeft, top = DemoGame::kPaperBoardTop;
     const int32_t right = left + DemoGame::kPaperBoardWidth, bottom = top + DemoGame::kPaperBoardHeight;
-    const int32_t mx = Level()->GetIntSetting("MINIGAME_PAPER_MAX_X_SHIFT");
-    const int32_t my = Level()->GetIntSetting("MINIGAME_PAPER_MAX_Y_SHIFT");
+    const int32_t mx = Level()->Resources().GetIntSetting("MINIGAME_PAPER_MAX_X_SHIFT");
+    const int32_t my = Level()->Resources().GetIntSetting("MINIGAME_PAPER_MAX_Y_SHIFT");
     for (size_t i = 0; i < Board().pieces.size(); ++i) {
         const CPiece& p = Piece(i);
         EXPECT_TRUE(p.posX - p.width / 2 >= left && p.posX + (p.width + 1) / 2 <= right &&

@@ -287,8 +287,8 @@ TEST_F(MiniGameScreen, SkipChargesThenTheConfirmedSkipReturnsSkipped)
     OpenPuzzle();
     ASSERT_FALSE(HasFatalFailure());
     CHotelMiniGameMenu* menu = PuzzleMenu();
-    const double fill = Level()->GetFloatSetting("MINIGAME_SKIP_FILL_TIME");
-    const double add = Level()->GetFloatSetting("MINIGAME_SKIP_FILL_ADD_TIME");
+    const double fill = Level()->Resources().GetFloatSetting("MINIGAME_SKIP_FILL_TIME");
+    const double add = Level()->Resources().GetFloatSetting("MINIGAME_SKIP_FILL_ADD_TIME");
     EXPECT_DOUBLE_EQ(menu->skipChargeTime, fill + add);
     EXPECT_TRUE(menu->GetMiniGameDlg()->skipOffered);
     EXPECT_TRUE(PuzzleControl(kSkipButton)->IsVisible(false));

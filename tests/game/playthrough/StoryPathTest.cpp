@@ -949,7 +949,7 @@ protected:
                 Level()->Combine().AddItemToCombine(item.Get());
             }
             ASSERT_GT(SolvedCount(), solved) << "line " << step.line << ": the items made nothing\n" << m_work->LogText();
-            Level()->EndCombineMode();
+            Level()->Combine().EndCombineMode();
             PlayUntil([&] { return !Level()->GetInventory()->HasFlights(); }, 10.0);
             return;
         }

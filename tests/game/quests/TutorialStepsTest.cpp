@@ -697,12 +697,12 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
 
     // Kind 22: the dog hint with its clock at 0.
     Quests().SetDogHintClock(40.0f);
-    level.dogHintOn = false;
+    level.DogHint().dogHintOn = false;
     EXPECT_TRUE(Make<CHotelSetDogHintHint>(CString(), true).Update(0.1, 0.0));
-    EXPECT_TRUE(level.dogHintOn);
+    EXPECT_TRUE(level.DogHint().dogHintOn);
     EXPECT_EQ(Quests().GetDogHintClock(), 0.0f);
     Make<CHotelSetDogHintHint>(CString(), false).ApplySkipped();
-    EXPECT_FALSE(level.dogHintOn);
+    EXPECT_FALSE(level.DogHint().dogHintOn);
 
     // Kind 30: the dog's bark; jumped over it does nothing.
     Make<CHotelSetDogJapHint>(CString(), true).ApplySkipped();
@@ -711,7 +711,7 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
     EXPECT_EQ(Unit(kDog)->barkEnabled, 1);
 
     // Kind 27: every unit's need of the index starts low, once.
-    const float low = std::clamp(level.GetFloatSetting("START_LOW_NEED"), 0.0f, 1.0f);
+    const float low = std::clamp(level.Resources().GetFloatSetting("START_LOW_NEED"), 0.0f, 1.0f);
     Unit(kCharacter1)->SetNeed(2, 1.0f);
     EXPECT_TRUE(Make<CHotelActivateNeedHint>(CString(), 2).Update(0.1, 0.0));
     EXPECT_FLOAT_EQ(Unit(kCharacter1)->GetNeed(2), low);

@@ -45,7 +45,7 @@ public:
     int32_t StartLevelScene(const Engine::CString& placeFile, const Engine::CString& subScene) override
     {
         asked.push_back(subScene.c_str());
-        const Engine::ref_ptr<Engine::CReferenced> scene = level ? level->GetSceneFile()->GetScene() : nullptr;
+        const Engine::ref_ptr<Engine::CReferenced> scene = level ? level->Resources().GetSceneFile()->GetScene() : nullptr;
         if (!Engine::Graphics::PlaceFile::FindChildByName(scene.Get(), subScene.c_str()).IsAlive())
             return -1;
         scenes.push_back(std::string(placeFile.c_str()) + " " + subScene.c_str());
@@ -375,7 +375,7 @@ TEST_F(Achievements, FireworksComeAtEachPeriodAfterTheClockPassesZeroWithABangWh
 {
     CHotelLevel& level = *m_level;
     int32_t width = 0, height = 0;
-    level.GetScreenSize(width, height);
+    level.Resources().GetScreenSize(width, height);
     ASSERT_EQ(width * height, 1024 * 768) << "the period is 1.5 s on this screen";
     level.Objectives().StartPresentation();
     EXPECT_FLOAT_EQ(level.Objectives().GetPresentationClock(), -kAppearDelay);

@@ -85,7 +85,7 @@ protected:
     void LookAtWorld(CVector2 world)
     {
         int32_t width = 0, height = 0;
-        m_level->GetScreenSize(width, height);
+        m_level->Resources().GetScreenSize(width, height);
         m_level->Camera().SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
         m_level->Camera().UpdateVisibleRect();
     }
@@ -173,7 +173,7 @@ TEST_F(AmbientSounds, TheActorsBalloonIsSetUpAndItsTextClockRuns)
     auto* actor =
             Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level->Objects().GetObjectById(kActorId).Get());
     ASSERT_TRUE(actor);
-    EXPECT_EQ(actor->balloon.textWidthLimit, m_level->GetIntSetting(HotelObjects::kTalkTextWidth));
+    EXPECT_EQ(actor->balloon.textWidthLimit, m_level->Resources().GetIntSetting(HotelObjects::kTalkTextWidth));
     EXPECT_NE(actor->balloon.textWidthLimit, 0);
     actor->Update(0.25, 0.0);
     actor->Update(0.5, 0.25);

@@ -42,7 +42,7 @@ protected:
         Platform::SetD3D8Config(config);
         m_application->LoadPendingResources(false, 0, 0.0);
         m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
+        m_level->Resources().SetResourceSet(m_data);
         // With a game screen, as in the game: the characters get their emitters.
         m_level->SetGameScreen(&m_screen);
         ASSERT_TRUE(m_level->Load());

@@ -114,7 +114,7 @@ protected:
         level.Camera().SetCameraPosition({1000.0f, 500.0f});
         level.Camera().UpdateVisibleRect();
         int32_t width = 0, height = 0;
-        level.GetScreenSize(width, height);
+        level.Resources().GetScreenSize(width, height);
         EXPECT_GT(width, 0);
         EXPECT_GT(height, 0);
         return level;
@@ -372,7 +372,7 @@ TEST_F(HotelFly, AnAchievementFollowsItsTemplateBetweenTwoPointsWithItsAnimation
     CHotelLevel& level = LoadItems();
     // "shadow" of the units' sprite file has three frames.
     Engine::Graphics::SprFile::CAnimSpriteInstance* sprite =
-        level.GetUnitsSprites()->GetAnimSpriteInstance(Engine::CString("shadow"));
+        level.Resources().GetUnitsSprites()->GetAnimSpriteInstance(Engine::CString("shadow"));
     ASSERT_NE(sprite, nullptr);
     ASSERT_EQ(sprite->GetFrameCount(), 3);
     const CVector2 from{1200.0f, 700.0f};

@@ -42,7 +42,7 @@ protected:
     }
     CPlaceFileObject* Companion(const char* layer, const char* name)
     {
-        return FindCompanion(m_level->FindSceneLayer(layer), Engine::CString(name));
+        return FindCompanion(m_level->Resources().FindSceneLayer(layer), Engine::CString(name));
     }
 };
 

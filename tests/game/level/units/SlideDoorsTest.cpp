@@ -59,7 +59,7 @@ protected:
     }
     CVector2 Offset() const
     {
-        const Engine::Geometry::CPoint offset = m_level->GetDrawOffset();
+        const Engine::Geometry::CPoint offset = m_level->Camera().GetDrawOffset();
         return {float(offset.x), float(offset.y)};
     }
 };

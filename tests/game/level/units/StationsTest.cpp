@@ -77,7 +77,7 @@ protected:
     {
         Engine::ref_ptr<SCountingStation> station(new SCountingStation);
         station->Init(m_level.get(),
-                      m_level->Objects().FindLayerObjectByName(name, m_level->FindSceneLayer("ObjectsActive")));
+                      m_level->Objects().FindLayerObjectByName(name, m_level->Resources().FindSceneLayer("ObjectsActive")));
         return station;
     }
     // Steps the unit's order until its current command is of the kind (at most limit steps).
@@ -724,7 +724,7 @@ TEST_F(IdleChoices, TheFirstScrollAreaInUseLimitsTheCamera)
     EXPECT_EQ(m_level->Camera().GetCameraLimits(), area(1)->GetLimitRect());
     area(1)->OnTrigger2(nullptr);
     EXPECT_EQ(m_level->Camera().GetCameraLimits(),
-              (Engine::Geometry::CRect{0, 0, m_level->GetWorldWidth(), m_level->GetWorldHeight()}));
+              (Engine::Geometry::CRect{0, 0, m_level->Resources().GetWorldWidth(), m_level->Resources().GetWorldHeight()}));
 }
 
 } // namespace

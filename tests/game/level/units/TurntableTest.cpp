@@ -262,7 +262,7 @@ TEST_F(Turntable, TheRecordIsSavedButTheDiscoIsNot)
     // Loaded into the turntable of a level that has just been made.
     Engine::ref_ptr<CHotelTurntableStation> fresh(new CHotelTurntableStation);
     fresh->Init(m_level.get(),
-                m_level->Objects().FindLayerObjectByName("turntable", m_level->FindSceneLayer("ObjectsActive")));
+                m_level->Objects().FindLayerObjectByName("turntable", m_level->Resources().FindSceneLayer("ObjectsActive")));
     stored.Seek(0, 0);
     {
         ::CArchive archive(stored, false);

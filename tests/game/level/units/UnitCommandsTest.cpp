@@ -765,7 +765,7 @@ TEST_F(UnitCommands, AUnitSentToAnotherWalksToAFreeCellNextToItOnItsOwnSide)
     ref_ptr<CHotelUnit> other = PlaceUnit(50002, 106.5f, 104.5f, kWest);
     // The data's circle: 2 cells, 8 steps. The walker comes from the west, so the first
     // candidate is 2 cells west of the other unit: cell (104, 104).
-    ASSERT_FLOAT_EQ(m_level->GetFloatSetting("TALK_POSITION_RADIUS_GOOD"), 2.0f);
+    ASSERT_FLOAT_EQ(m_level->Resources().GetFloatSetting("TALK_POSITION_RADIUS_GOOD"), 2.0f);
     unit->SetPattern(new CMoveToUnit(unit.Get(), other.Get()));
     EXPECT_EQ(unit->GetPattern()->kind, kMoveToUnitPatternKind);
     ASSERT_EQ(Commands(*unit->GetPattern()), (std::vector<std::string>{"HotelCommands::CMoveCommand"}));

@@ -47,7 +47,7 @@ protected:
         unit.age = 0.0f;
         const CVector2 world = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
         m_level->Camera().SetCameraPosition({std::floor(world.x) - 400.0f, std::floor(world.y) - 500.0f});
-        const Engine::Geometry::CPoint offset = m_level->GetDrawOffset();
+        const Engine::Geometry::CPoint offset = m_level->Camera().GetDrawOffset();
         m_x = int32_t(world.x) + offset.x;
         m_y = int32_t(world.y) + offset.y;
         return unit;

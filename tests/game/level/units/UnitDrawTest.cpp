@@ -56,7 +56,7 @@ protected:
     }
     int32_t FramesOf(const std::string& name)
     {
-        return m_level->GetUnitsSprites()->FindAnimSprite(Engine::CString(name.c_str()))->GetFrameCount();
+        return m_level->Resources().GetUnitsSprites()->FindAnimSprite(Engine::CString(name.c_str()))->GetFrameCount();
     }
 };
 
@@ -237,7 +237,7 @@ TEST_F(UnitDraw, GetRectLeavesTheStoredWidthAlone)
     unit.selected = 0;
     const CVector2 feet = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
     const int32_t shadowWidth =
-        m_level->GetUnitsSprites()->FindAnimSprite(Engine::CString("shadow"))->GetFrameWidth(2);
+        m_level->Resources().GetUnitsSprites()->FindAnimSprite(Engine::CString("shadow"))->GetFrameWidth(2);
     ASSERT_NE(shadowWidth, 50);
 
     CRect rect;
@@ -284,7 +284,7 @@ TEST_F(UnitDraw, HitRectanglesAndAnchorPoints)
 
     // Resting: the right two thirds of the rest picture, around its middle.
     unit.state = 4;
-    const auto* rest = m_level->GetUnitsSprites()->FindAnimSprite(Engine::CString("1_rest"));
+    const auto* rest = m_level->Resources().GetUnitsSprites()->FindAnimSprite(Engine::CString("1_rest"));
     const float w = float(rest->GetFrameWidth(0)), h = float(rest->GetFrameHeight(0));
     const auto restLeft = int32_t(feet.x - w / 2.0f + w / 3.0f);
     const auto restTop = int32_t(int32_t(feet.y + 0.1f * h) - h / 2.0f - h / 2.0f);
@@ -327,16 +327,16 @@ TEST_F(UnitDraw, HeldUnitsShowAtThePointer)
 // (no fallback needed), with the frames the named values and the unit's fields ask for.
 TEST_F(UnitDraw, EveryPickedSpriteIsGeneratedWithItsFrames)
 {
-    const int32_t coldBegin = m_level->GetIntSetting("GAME_UNIT_OUTER_ROOM_COLD_ANIMATION_BEGIN");
-    const int32_t coldEnd = m_level->GetIntSetting("GAME_UNIT_OUTER_ROOM_COLD_ANIMATION_END");
-    const int32_t dogColdBegin = m_level->GetIntSetting("GAME_UNIT_DOG_OUTER_ROOM_COLD_ANIMATION_BEGIN");
-    const int32_t dogColdEnd = m_level->GetIntSetting("GAME_UNIT_DOG_OUTER_ROOM_COLD_ANIMATION_END");
+    const int32_t coldBegin = m_level->Resources().GetIntSetting("GAME_UNIT_OUTER_ROOM_COLD_ANIMATION_BEGIN");
+    const int32_t coldEnd = m_level->Resources().GetIntSetting("GAME_UNIT_OUTER_ROOM_COLD_ANIMATION_END");
+    const int32_t dogColdBegin = m_level->Resources().GetIntSetting("GAME_UNIT_DOG_OUTER_ROOM_COLD_ANIMATION_BEGIN");
+    const int32_t dogColdEnd = m_level->Resources().GetIntSetting("GAME_UNIT_DOG_OUTER_ROOM_COLD_ANIMATION_END");
     const int32_t actionFrames =
-        m_level->GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES") + m_level->GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
-    const int32_t dogActionFrames = m_level->GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES") +
-                                    m_level->GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
-    EXPECT_GT(m_level->GetFloatSetting("UNIT_KICK_FPS"), 0.0f);
-    EXPECT_GT(m_level->GetFloatSetting("GAME_UNIT_ACTION_REST_FPS"), 0.0f);
+        m_level->Resources().GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES") + m_level->Resources().GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
+    const int32_t dogActionFrames = m_level->Resources().GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES") +
+                                    m_level->Resources().GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
+    EXPECT_GT(m_level->Resources().GetFloatSetting("UNIT_KICK_FPS"), 0.0f);
+    EXPECT_GT(m_level->Resources().GetFloatSetting("GAME_UNIT_ACTION_REST_FPS"), 0.0f);
 
     std::set<std::string> checked;
     auto check = [&](CHotelUnit& unit) {
@@ -397,7 +397,7 @@ TEST_F(UnitDraw, EveryPickedSpriteIsGeneratedWithItsFrames)
     EXPECT_EQ(checked.size(), size_t(6 * (6 * 5 + 2 + 1) + (2 * 5 + 3 * 2 + 1))) << "every name once";
     EXPECT_EQ(FramesOf("shadow"), 3);
     for (const char* sprite : {kFocusArrow, kFocusRing, kWorkProgress, "unit_dest_point"})
-        EXPECT_GT(m_level->GetControlsSprites()->FindAnimSprite(Engine::CString(sprite))->GetFrameCount(), 0)
+        EXPECT_GT(m_level->Resources().GetControlsSprites()->FindAnimSprite(Engine::CString(sprite))->GetFrameCount(), 0)
             << sprite;
 }
 

@@ -60,7 +60,7 @@ TEST_F(UnitLifecycle, UnitsTakeTheirSetsNamesSizesAndEmitters)
         }
         // The size is the first walk frame's, less 10 pixels of width.
         const auto* walk =
-            level.GetUnitsSprites()->FindAnimSprite(Engine::FormatString("%d_walk_1", c.set));
+            level.Resources().GetUnitsSprites()->FindAnimSprite(Engine::FormatString("%d_walk_1", c.set));
         EXPECT_EQ(unit->spriteWidth, walk->GetFrameWidth(0) - 10);
         EXPECT_EQ(unit->spriteHeight, walk->GetFrameHeight(0));
         EXPECT_TRUE(unit->HasAnimation(Engine::FormatString("%d_stand_1", c.set).c_str()));
