@@ -534,6 +534,17 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     bool overShown = true;
     EXPECT_TRUE(Tutorial()->GetCurrentText(overShown).IsEmpty());
     EXPECT_FALSE(overShown);
+
+    // The tutorial has switched the goals and the achievements on: their dashboard buttons take
+    // clicks, and a click on the goals button opens or closes the goals list.
+    for (int32_t id : {4003, 4004}) {
+        Engine::Controls::CBaseControl* button = Controls()->FindChildByID(id);
+        ASSERT_TRUE(button) << id;
+        EXPECT_FALSE(button->HasStyle(Engine::Controls::STYLE_DISABLED)) << "dashboard button " << id;
+    }
+    const bool goalsShown = Game()->GetMenu()->IsGoalsDlgShowing();
+    ClickControl(Controls(), 4003, 2.0);
+    EXPECT_NE(Game()->GetMenu()->IsGoalsDlgShowing(), goalsShown) << "the goals button did nothing";
 }
 
 } // namespace
