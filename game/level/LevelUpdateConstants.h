@@ -25,8 +25,11 @@ inline constexpr int32_t kDogHintOriginRoom = 8503;
 // ---- Camera ----
 // A glide lasts this many seconds times the square root of its length in pixels.
 inline constexpr float kGlideSecondsPerRootPixel = 0.044f;
-// Dashboard buttons 4000 .. 4004.
+// Dashboard buttons 4000 .. 4004; the goals (4003) and the achievements (4004) come on by the
+// tutorial's steps.
 inline constexpr int32_t kDashboardButtonCount = 5;
+inline constexpr int32_t kDashboardGoalsButton = 3;
+inline constexpr int32_t kDashboardAchievementsButton = 4;
 // Object trigger passes nested deeper than this are a cycle in the data.
 inline constexpr int32_t kMaxTriggerDepth = 16;
 

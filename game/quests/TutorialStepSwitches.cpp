@@ -96,6 +96,8 @@ CHotelEnableGoalsHint::CHotelEnableGoalsHint(CHotelLevel* level_, CString key, b
 bool CHotelEnableGoalsHint::Update(double /*dt*/, double /*time*/)
 {
     level->TutorialFlags().EnableGoals(enable);
+    // The dashboard's goals button follows (the level refreshes the buttons every update).
+    level->Panels().SetDashboardEnabled(HotelLevel::kDashboardGoalsButton, enable);
     if (toggleDialog)
         level->ToggleGoalsDialog();
     done = true;
@@ -210,12 +212,17 @@ CHotelEnableAchievesHint::CHotelEnableAchievesHint(CHotelLevel* level_) : CHotel
 bool CHotelEnableAchievesHint::Update(double /*dt*/, double /*time*/)
 {
     level->TutorialFlags().EnableAchievements(enable);
+    level->Panels().SetDashboardEnabled(HotelLevel::kDashboardAchievementsButton, enable);
     firstUpdate = false;
     done = true;
     return true;
 }
 
-void CHotelEnableAchievesHint::ApplySkipped() { level->TutorialFlags().EnableAchievements(enable); }
+void CHotelEnableAchievesHint::ApplySkipped()
+{
+    level->TutorialFlags().EnableAchievements(enable);
+    level->Panels().SetDashboardEnabled(HotelLevel::kDashboardAchievementsButton, enable);
+}
 
 bool CHotelEnableAchievesHint::Serialize(CArchive& archive, int32_t reserved)
 {

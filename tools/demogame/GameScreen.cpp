@@ -402,9 +402,10 @@ PlaceSDK::CPlaceLayer* ItemDialogFrame(CPlaceBuilder& place, const char* layerNa
     const float left = (1024.0f - width) / 2, top = (768.0f - height) / 2;
     ScreenControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
                   className, 0);
+    // Closed by the cross in the top right corner, as the goals list is.
     ScreenControl(place,
-                  place.Sprite(layer, "close", "spr/controls.spr", "dialog-button", 0, left + width - 48, top + 8,
-                               40, 24),
+                  place.Sprite(layer, "close", "spr/controls.spr", "goals-close", 0, left + width - 8 - kCloseCrossSide,
+                               top + 8, kCloseCrossSide, kCloseCrossSide),
                   "CMenuButton", closeId);
     return layer;
 }

@@ -22,7 +22,7 @@ constexpr double kGoalsPi = 3.14159265358979323846;
 constexpr int kPaperPiece = 24;
 constexpr int kTailWidth = 40, kTailHeight = 24;
 constexpr int kGoalStar = 24;
-constexpr int kGoalsClose = 28;
+constexpr int kGoalsClose = kCloseCrossSide;
 constexpr int kBannerPiece = 32;
 constexpr float kGoalsLeft = 60, kGoalsTop = 120, kGoalsWidth = 440, kGoalsHeight = 420;
 constexpr float kObjectiveLeft = 192, kObjectiveTop = 84, kObjectiveWidth = 640, kObjectiveHeight = 600;

@@ -10,6 +10,10 @@
 
 namespace DemoGame {
 
+// The round button with a cross ("goals-close" of "spr/controls.spr") that closes the goals list
+// and the item dialogs (combine, papers, relations) from their top right corner: its side.
+inline constexpr int kCloseCrossSide = 28;
+
 void AddGoalsDialogSprites(CSprBuilder& sprites);
 // The layers "Goals", "Objective", "TalkDlg" and "VideoDlg".
 void AddGoalsDialogLayers(CPlaceBuilder& place);

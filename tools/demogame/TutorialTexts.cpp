@@ -27,12 +27,12 @@ const std::vector<STutorialTalk>& TutorialTalks()
           "Somebody lit the fire, so somebody must be about.",
           "Then let's look around. Our things are still in the car.",
           "And the dog has already found the warmest spot, of course."}},
-        // After the hotel's hall opens: the man first.
+        // After the hotel's hall opens: the woman first.
         {"UNIT_TALK_INTRO_5_",
          {"The whole hotel is dark. Only the lobby has light.",
           "The generator must be somewhere in the back.",
           "Then we find it before the fire burns down."}},
-        // After the kitchen: the woman first.
+        // After the kitchen: the man first.
         {"UNIT_TALK_INTRO_1_",
          {"Someone left in a hurry. The plates are still warm.",
           "Warm? Then they cannot be far.",
@@ -42,7 +42,7 @@ const std::vector<STutorialTalk>& TutorialTalks()
          {"Listen. The wind has stopped.",
           "The snow hasn't. We are not leaving tonight.",
           "Then we keep looking. Every room has told us something."}},
-        // The receptionist at last, to the woman.
+        // The receptionist at last, to the man.
         {"UNIT_TALK_INTRO_3_",
          {"Good evening. I am sorry nobody met you at the door.",
           "Where have you been all night?",
@@ -60,8 +60,8 @@ std::map<std::string, std::string> TutorialLocaleStrings()
         {"TUTORIAL_1", "Click on the glowing ring in the yard: a guest walks there."},
         {"TUTORIAL_11", "You can also drag a guest with the mouse and drop them where they should go."},
         {"TUTORIAL_3", "Something shines in the car. Click on the car to search it."},
-        {"TUTORIAL_4", "Only the other guest can reach inside. Click on her to choose her."},
-        {"TUTORIAL_5", "Now search the car with her."},
+        {"TUTORIAL_4", "Only the other guest can reach inside. Click on him to choose him."},
+        {"TUTORIAL_5", "Now search the car with him."},
         {"TUTORIAL_6", "The key went into your bag. Use it on the door of the guard lodge."},
         {"TUTORIAL_LAST", "The dog knows this hotel. When you are stuck, watch where he runs and barks."},
         {"TUTORIAL_9", "Guests get hungry. Send one to the snack table to eat."},

@@ -365,8 +365,8 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     PlayTo(23);
     ASSERT_FALSE(HasFatalFailure());
 
-    // 28-34: the car searched by the man (the wrong guest), the woman chosen by her icon, the
-    // car searched by her: the key comes out of the car into the bag.
+    // 28-34: the car searched by the woman (the wrong guest), the man chosen by his icon, the
+    // car searched by him: the key comes out of the car into the bag.
     // Each wrong try tells the player once (one box, one OK) and nothing else.
     PlayTo(28);
     ASSERT_FALSE(HasFatalFailure());
@@ -381,9 +381,9 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     PlayTo(34);
     ASSERT_FALSE(HasFatalFailure());
     {
-        // While the car waits for her, the man chosen (as a continued game may stand) is not
-        // told to search it "with her": the help asks to choose her once more, and says to
-        // search once she is chosen.
+        // While the car waits for him, the woman chosen (as a continued game may stand) is not
+        // told to search it "with him": the help asks to choose him once more, and says to
+        // search once he is chosen.
         bool textShown = false;
         EXPECT_EQ(std::string(Tutorial()->GetCurrentText(textShown).c_str()), "TUTORIAL_5");
         ASSERT_TRUE(Level()->Units().SelectUnitById(50002));
@@ -396,7 +396,7 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     Order(50001, 101);
     PlayTo(41);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(MessagesSince(secondTry), 0u) << "the woman is the one to search it\n" << m_clicks;
+    EXPECT_EQ(MessagesSince(secondTry), 0u) << "the man is the one to search it\n" << m_clicks;
     EXPECT_TRUE(Level()->GetInventory()->Contains(Level()->Objects().GetObjectById(1).Get()));
 
     // 41: the key used on the lodge's door; 44: the salt bin in the lodge used by hand puts the
@@ -534,6 +534,17 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     bool overShown = true;
     EXPECT_TRUE(Tutorial()->GetCurrentText(overShown).IsEmpty());
     EXPECT_FALSE(overShown);
+
+    // The tutorial has switched the goals and the achievements on: their dashboard buttons take
+    // clicks, and a click on the goals button opens or closes the goals list.
+    for (int32_t id : {4003, 4004}) {
+        Engine::Controls::CBaseControl* button = Controls()->FindChildByID(id);
+        ASSERT_TRUE(button) << id;
+        EXPECT_FALSE(button->HasStyle(Engine::Controls::STYLE_DISABLED)) << "dashboard button " << id;
+    }
+    const bool goalsShown = Game()->GetMenu()->IsGoalsDlgShowing();
+    ClickControl(Controls(), 4003, 2.0);
+    EXPECT_NE(Game()->GetMenu()->IsGoalsDlgShowing(), goalsShown) << "the goals button did nothing";
 }
 
 } // namespace

@@ -123,16 +123,15 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     ASSERT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->GetAskDlg());
     Game()->GetMenu()->GetAskDlg()->result = kAskTalk;
     Step();
-    ASSERT_TRUE(Level()->Talk().IsWalkTogetherRequested() || Game()->GetMode() == kModeTalk) << m_work->LogText();
+    // The ask dialog still fades out, so the level has not run since the answer: the request
+    // stands, the walker goes to the other, who waits for it.
+    ASSERT_TRUE(Level()->Talk().IsWalkTogetherRequested()) << m_work->LogText();
     EXPECT_EQ(Level()->Talk().GetWalkerId(), 50001);
     EXPECT_EQ(Level()->Talk().GetWaiterId(), 50002);
-    if (Game()->GetMode() != kModeTalk) {
-        // The walker goes to the other, who waits for it.
-        ASSERT_TRUE(first->HasPattern());
-        EXPECT_EQ(first->GetPattern()->kind, HotelPatterns::kMoveToUnitPatternKind);
-        ASSERT_TRUE(second->HasPattern());
-        EXPECT_EQ(second->GetPattern()->kind, HotelPatterns::kWaitForUnitPatternKind);
-    }
+    ASSERT_TRUE(first->HasPattern());
+    EXPECT_EQ(first->GetPattern()->kind, HotelPatterns::kMoveToUnitPatternKind);
+    ASSERT_TRUE(second->HasPattern());
+    EXPECT_EQ(second->GetPattern()->kind, HotelPatterns::kWaitForUnitPatternKind);
     ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
 
     // Arrived: the request is taken, both stand facing each other without an order, the talk

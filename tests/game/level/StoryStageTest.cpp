@@ -1,5 +1,5 @@
 // The first stage of the story played on the generated hotel by the units' own orders: the
-// woman searches the car (the key of the guard lodge comes out of it into the inventory), then
+// man searches the car (the key of the guard lodge comes out of it into the inventory), then
 // a unit carries the key to the lodge's door; the quest manager completes the stage's quest and
 // the story moves on to the second stage, with the lodge open.
 #include <gtest/gtest.h>
@@ -58,17 +58,17 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     ASSERT_EQ(quests->currentStage, 1);
     ASSERT_FALSE(level.Rooms().FindRoom(kGuardLodge)->active);
 
-    // The woman (the only one who may search the car) stands in the yard.
-    const ref_ptr<CHotelUnit> woman = PlaceUnit(50001, 130.5f, 160.5f, kYard);
-    ASSERT_TRUE(woman);
+    // The man (the only one who may search the car) stands in the yard.
+    const ref_ptr<CHotelUnit> man = PlaceUnit(50001, 130.5f, 160.5f, kYard);
+    ASSERT_TRUE(man);
     ASSERT_TRUE(level.Units().SelectUnitById(50001));
     const ref_ptr<IGameObject> key = level.Objects().GetObjectById(1);
     ASSERT_TRUE(key);
     EXPECT_FALSE(key->IsVisible()) << "the key is still in the car";
 
     // 1. She searches the car: quest 202 fires the key, which flies into the inventory.
-    Use(*woman, 101);
-    ASSERT_TRUE(RunOrder(*woman)) << m_work->LogText();
+    Use(*man, 101);
+    ASSERT_TRUE(RunOrder(*man)) << m_work->LogText();
     EXPECT_TRUE(quests->IsQuestSolved(202)) << m_work->LogText();
     ASSERT_TRUE(level.GetInventory());
     EXPECT_TRUE(level.GetInventory()->Contains(key.Get())) << m_work->LogText();
@@ -77,9 +77,9 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
 
     // 2. She carries the key to the lodge's door: quest 201 completes, the door's own key
     //    opens the lodge, and the next update moves the story to the second stage.
-    woman->SetTargetObject(key.Get());
-    Use(*woman, 1101);
-    ASSERT_TRUE(RunOrder(*woman)) << m_work->LogText();
+    man->SetTargetObject(key.Get());
+    Use(*man, 1101);
+    ASSERT_TRUE(RunOrder(*man)) << m_work->LogText();
     EXPECT_TRUE(quests->IsQuestSolved(201)) << m_work->LogText();
     EXPECT_TRUE(level.Rooms().FindRoom(kGuardLodge)->active);
     quests->UpdateTimers(0.05f);

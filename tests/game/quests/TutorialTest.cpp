@@ -4,8 +4,11 @@
 // saved record with its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,7 +109,7 @@ TEST_F(TutorialTest, TheScriptHasItsStepsKindsAndTexts)
                  {95, 100, "TUTORIAL_13", true}, {101, 118, "TUTORIAL_13", false}, {119, 121, "TUTORIAL_15", true},
                  {122, 138, "TUTORIAL_15", false}, {139, 141, "TUTORIAL_16", true}, {142, 169, "TUTORIAL_16", false}};
     // Each step is read with the guest its last choosing step asked for chosen: with the other
-    // one chosen, a step waiting for her shows the choosing step's text again (tested apart).
+    // one chosen, a step waiting for him shows the choosing step's text again (tested apart).
     const auto chooseAsAsked = [&](size_t i) {
         for (size_t back = i + 1; back-- > 0;)
             if (auto* select = Engine::DynamicCast<CHotelUnitSelectHint>(tutorial.steps[back].Get())) {
@@ -151,6 +154,52 @@ TEST_F(TutorialTest, TheHotelHasWhatTheScriptNames)
     // The sparkles and the ring are hidden until a step shows them.
     for (int32_t id : {103, 111, 112, 113, 2224, 2221, 2274})
         EXPECT_FALSE(m_level->Objects().GetObjectById(id)->IsVisible()) << id;
+}
+
+// A lesson that asks for one guest, and the lesson after it, speak of that guest as what the
+// player chose: the main menu sets the first guest's look from the men's dialog and the
+// second's from the women's, so the first guest is a man and the second a woman.
+TEST_F(TutorialTest, TheLessonsThatAskForAGuestCallThatGuestByTheRightPronoun)
+{
+    CHotelTutorial& tutorial = LoadHotel();
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    const std::map<int32_t, std::vector<std::string>> wrongWords{
+        {HotelObjects::kFirstCharacterId, {"she", "her", "hers", "herself"}},
+        {HotelObjects::kSecondCharacterId, {"he", "him", "his", "himself"}}};
+    // The words of a text, lower case, without punctuation.
+    const auto words = [](std::string text) {
+        for (char& c : text)
+            c = std::isalpha(static_cast<unsigned char>(c)) ? char(std::tolower(static_cast<unsigned char>(c))) : ' ';
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string word; in >> word;)
+            out.push_back(word);
+        return out;
+    };
+    int asking = 0;
+    for (size_t i = 0; i < tutorial.steps.size(); ++i) {
+        auto* select = Engine::DynamicCast<CHotelUnitSelectHint>(tutorial.steps[i].Get());
+        if (!select)
+            continue;
+        for (const auto& [unit, wrong] : wrongWords) {
+            if (!select->Names(unit))
+                continue;
+            ++asking;
+            // The step's own text and the next different one (what to do once chosen).
+            std::vector<std::string> keys;
+            for (size_t j = i; j < tutorial.steps.size() && keys.size() < 2; ++j) {
+                const std::string key = tutorial.steps[j]->GetTextKey().c_str();
+                if (!key.empty() && (keys.empty() || keys.back() != key))
+                    keys.push_back(key);
+            }
+            ASSERT_EQ(keys.size(), 2u) << "step " << i;
+            for (const std::string& key : keys)
+                for (const std::string& word : words(locale->FindString(key.c_str()).c_str()))
+                    EXPECT_EQ(std::find(wrong.begin(), wrong.end(), word), wrong.end())
+                        << key << " says \"" << word << "\" of guest " << unit << " (step " << i << ")";
+        }
+    }
+    EXPECT_GT(asking, 0) << "no lesson asks for a guest";
 }
 
 TEST_F(TutorialTest, OneStepFinishesPerUpdate)

@@ -253,6 +253,36 @@ TEST(DemoGame, ControlsDialogsNameTheirClassesSpritesAndTexts)
         EXPECT_NE(global.find(name), std::string::npos) << name;
 }
 
+// A button drawn on a bare caption plate shows nothing but its caption: every such button of
+// every screen's dialogs names its text, so that no button reads as an empty plate.
+TEST(DemoGame, EveryButtonOnACaptionPlateHasItsCaption)
+{
+    const std::set<std::string> plates{"dialog-button", "dialog-button-wide"};
+    int plated = 0;
+    for (const DemoGame::SFile& file : DataSet()) {
+        if (file.name.size() < 6 || file.name.compare(file.name.size() - 6, 6, ".place") != 0)
+            continue;
+        Tools::CPlaceDocument document;
+        document.Read(file.bytes);
+        for (PlaceSDK::CPlaceLayer* layer : document.File().GetLayers())
+            for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
+                const auto* className = Engine::DynamicCast<PlaceSDK::CPlaceStringValue>(
+                    object->Values().FindSetting(Engine::CString("class")));
+                if (!className || std::string(className->GetValue().c_str()) != "CMenuButton" ||
+                    object->GetKind() != PlaceSDK::kPlaceSprite)
+                    continue;
+                const auto* sprite = static_cast<PlaceSDK::CPlaceSpriteObject*>(object)->GetSprite();
+                if (!sprite || !plates.count(sprite->GetName().c_str()))
+                    continue;
+                ++plated;
+                EXPECT_TRUE(object->Values().FindSetting(Engine::CString("text_id")))
+                    << file.name << ", layer " << layer->GetName().c_str() << ": the button "
+                    << object->GetName().c_str() << " is a bare plate";
+            }
+    }
+    EXPECT_GT(plated, 10);
+}
+
 TEST(DemoGame, ArchiveMountsAndItsFilesOpen)
 {
     char folder[] = "/tmp/orv-demogame-XXXXXX";
