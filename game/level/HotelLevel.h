@@ -512,6 +512,7 @@ private:
     // spots are GetAchievements(); the collected counts are its achievementsCollected (saved).
 public:
     CLevelAchievements& Achievements() { return m_achievementsPart; }
+    const CLevelAchievements& Achievements() const { return m_achievementsPart; }
 
 private:
     CLevelAchievements m_achievementsPart{*this};

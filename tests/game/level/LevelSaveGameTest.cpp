@@ -250,7 +250,7 @@ TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)
     CHotelLevel& loaded = LoadHotel();
     Read(loaded, record);
     EXPECT_TRUE(loaded.inputEnabled);
-    EXPECT_TRUE(loaded.dogHintOn);
+    EXPECT_TRUE(loaded.DogHint().dogHintOn);
     EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(3)) << "goals button";
     EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(4)) << "achievements button";
     EXPECT_FALSE(loaded.TutorialFlags().IsNeedHighlighted(0));
