@@ -132,24 +132,23 @@ std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
     return slots;
 }
 
-// Places of the items: a grid on the floor, between the standing things' places. A place
+// Places of the items: a finer grid on the floor, between the standing things' places. A place
 // within a cell of a place a standing thing has taken is left out (the thing's picture would
-// cover the item, or the item the thing's foot). The places lie three cells apart: an item's
-// picture (45 x 45 pixels on the screen, a cell 32 x 16) then stands beside the next one's,
-// never over it (two cells apart they lay heaped, each picture half over its neighbours').
-// The places nearest the front come first: a tall thing standing in front of a small item
-// would hide it.
+// cover the item, or the item the thing's foot). The places nearest the front come first: a
+// tall thing standing in front of a small item would hide it.
 //
 // The yard is open ground, and its front corner is what the first view of the lobby shows at
-// the bottom left, under the dashboard's buttons: its items are laid from its back, along the
-// lobby's wall, where the view shows them above the dashboard or off to the left.
+// the bottom left, under the dashboard's buttons: its items taken front first lay heaped there,
+// each picture over its neighbours' (the grid's two cells are narrower than an item's picture).
+// Its items lie three cells apart (one picture beside the next, none over another) and from its
+// back, along the lobby's wall, where the view shows them above the dashboard or off to the left.
 std::vector<SSlot> ItemSlotsOf(int32_t room, const SCellRect& cells, const std::vector<SPoint>& taken)
 {
     const bool yard = room == kYard;
-    const float step = 3.0f;
+    const float step = yard ? 3.0f : 2.0f;
     std::vector<SSlot> slots;
-    for (float cy = cells.y0 + 4; cy <= cells.y1 - 1; cy += step)
-        for (float cx = cells.x0 + 3; cx <= cells.x1 - 2; cx += step) {
+    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += step)
+        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += step) {
             const SPoint at{cx + 0.5f, cy + 0.5f};
             const bool free = std::none_of(taken.begin(), taken.end(), [&](const SPoint& thing) {
                 return std::abs(thing.x - at.x) <= 1.0f && std::abs(thing.y - at.y) <= 1.0f;
@@ -294,7 +293,7 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
     // The objects, each on the next free place of its room (a room with more things than
     // places hands its places out again): first the standing things, then the items on the
     // places the things have left free; written in the table's order.
-    std::map<int32_t, size_t> nextStanding, nextItem;
+    std::map<int32_t, size_t> nextStanding, nextItem, itemsOf;
     std::map<int32_t, std::vector<SPoint>> takenByThings;
     std::map<int32_t, SSlot> slotOf;
     std::vector<SPicture> thingPictures;
@@ -305,21 +304,27 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
             slotOf[object.id] = slot;
             takenByThings[object.room].push_back(slot.at);
             thingPictures.push_back(PictureAt(slot.at, object.shape, false));
+        } else {
+            ++itemsOf[object.room];
         }
     // The wing's rooms lie close on the screen: the tall things along a room's back walls reach
-    // over the front of the room before it (the kitchen's big gate over the yard's front). A
-    // place they cover wholly is out of the pointer's reach: the items pass it by and take the
-    // room's next one.
+    // over the front of the room before it (the kitchen's big gate over the yard's front). An
+    // item whose place they cover wholly is out of the pointer's reach: it takes the room's
+    // next place that no item has and that they leave free, and the other items keep theirs.
+    std::map<int32_t, size_t> nextSpare = itemsOf;
     for (const SStoryObject& object : StoryObjects())
         if (IsItem(object.role)) {
             const std::vector<SSlot> slots =
                 ItemSlotsOf(object.room, CellsOfRoom(object.room), takenByThings[object.room]);
-            size_t& next = nextItem[object.room];
-            for (size_t passed = 0; passed < slots.size() &&
-                                    WhollyCovered(PictureAt(slots[next % slots.size()].at, object.shape, true), thingPictures);
-                 ++passed)
-                ++next;
-            slotOf[object.id] = slots[next++ % slots.size()];
+            size_t index = nextItem[object.room]++ % slots.size();
+            if (WhollyCovered(PictureAt(slots[index].at, object.shape, true), thingPictures)) {
+                size_t& spare = nextSpare[object.room];
+                while (spare < slots.size() && WhollyCovered(PictureAt(slots[spare].at, object.shape, true), thingPictures))
+                    ++spare;
+                if (spare < slots.size())
+                    index = spare++;
+            }
+            slotOf[object.id] = slots[index];
         }
     // The sample: the first object of each role with each item kind, key and card flag and
     // track, and the gate of the forced pattern.

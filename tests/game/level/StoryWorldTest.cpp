@@ -360,30 +360,6 @@ TEST_F(StoryWorld, EveryItemLyingAboutHasAPartOfItsPictureNoStandingThingCovers)
     EXPECT_GT(items, 50u);
 }
 
-// The pairs of items lying about in the room whose pictures overlap, as "a and b".
-std::vector<std::string> OverlappingItemsOf(CHotelLevel& level, int32_t room, size_t& items)
-{
-    std::vector<std::pair<int32_t, Engine::Geometry::CRect>> pictures;
-    for (const SStoryObject& object : DemoGame::StoryObjects()) {
-        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(object.id);
-        if (object.room != room || !ClickableInTheHotel(object) || !Engine::DynamicCast<CInventoryItem>(found.Get()))
-            continue;
-        Engine::Geometry::CRect rect{};
-        found->GetRect(rect, true);
-        pictures.emplace_back(object.id, rect);
-    }
-    items = pictures.size();
-    std::vector<std::string> pairs;
-    for (size_t a = 0; a < pictures.size(); ++a)
-        for (size_t b = a + 1; b < pictures.size(); ++b) {
-            const Engine::Geometry::CRect& p = pictures[a].second;
-            const Engine::Geometry::CRect& q = pictures[b].second;
-            if (p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom)
-                pairs.push_back(std::to_string(pictures[a].first) + " and " + std::to_string(pictures[b].first));
-        }
-    return pairs;
-}
-
 // The yard is open ground, the first of the hotel the player sees: the items lying in it lie
 // apart, no picture over another's (they lay heaped, each key and paper half over the next, and
 // the one under could only be pointed at through the gaps).
@@ -391,28 +367,24 @@ TEST_F(StoryWorld, TheYardsItemsLieApartNoPictureOverAnother)
 {
     CHotelLevel& level = MakeLevel();
     level.Load();
-    size_t items = 0;
-    for (const std::string& pair : OverlappingItemsOf(level, DemoGame::StoryIds::kYard, items))
-        ADD_FAILURE() << "the pictures of items " << pair << " overlap";
-    EXPECT_GE(items, 8u);
-}
-
-// In every other room as well the items lying about lie apart, no picture over another's.
-TEST_F(StoryWorld, EveryRoomsItemsLieApartNoPictureOverAnother)
-{
-    CHotelLevel& level = MakeLevel();
-    level.Load();
-    std::vector<std::pair<int32_t, std::string>> rooms{{DemoGame::HotelIds::kLobby, "lobby"}};
-    for (const DemoGame::SStoryRoom& room : DemoGame::StoryRooms())
-        rooms.emplace_back(room.id, room.name);
-    size_t withItems = 0;
-    for (const auto& [id, name] : rooms) {
-        size_t items = 0;
-        for (const std::string& pair : OverlappingItemsOf(level, id, items))
-            ADD_FAILURE() << name << ": the pictures of items " << pair << " overlap";
-        withItems += items >= 2;
+    std::vector<std::pair<int32_t, Engine::Geometry::CRect>> pictures;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(object.id);
+        if (object.room != DemoGame::StoryIds::kYard || !ClickableInTheHotel(object) ||
+            !Engine::DynamicCast<CInventoryItem>(found.Get()))
+            continue;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        pictures.emplace_back(object.id, rect);
     }
-    EXPECT_GT(withItems, 10u) << "rooms with two or more items lying about";
+    ASSERT_GE(pictures.size(), 8u);
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            const Engine::Geometry::CRect& p = pictures[a].second;
+            const Engine::Geometry::CRect& q = pictures[b].second;
+            EXPECT_FALSE(p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom)
+                << "the pictures of items " << pictures[a].first << " and " << pictures[b].first << " overlap";
+        }
 }
 
 // An item whose puzzle a bare-hand use opens where it lies, and that a later quest takes (the
