@@ -102,11 +102,16 @@ CMenuDashboardController* CHotelMiniGameLettersMenu::GetBottomDashboard() const
 void CHotelMiniGameLettersMenu::CreateGameControls()
 {
     // The dashboards' anchors are in screen pixels: the place position moved by the offset
-    // that centres the dialogs.
+    // that centres the dialogs. So is the ring's picture (the tray), which would otherwise stay
+    // at its place in the design, apart from its letters, on a larger screen.
     auto anchor = [&](CMenuDashboardController& panel) {
         if (PlaceSDK::CPlaceObject* object = panel.GetPlaceObject()) {
             panel.anchorX = object->Transform().position.x + float(offsetX);
             panel.anchorY = object->Transform().position.y + float(offsetY);
+            panel.spriteRectLeft += float(offsetX);
+            panel.spriteRectRight += float(offsetX);
+            panel.spriteRectTop += float(offsetY);
+            panel.spriteRectBottom += float(offsetY);
         }
     };
     CMenuDashboardController* top = GetTopDashboard();

@@ -72,9 +72,12 @@ void CMenuDashboardController::GetLayoutAnchor(float& ax, float& ay) const
         ax = anchorX;
         ay = anchorY;
     }
+    // The anchor is in screen pixels, the layout in the parent's: the parent's place on the
+    // screen, not within its own parent (a puzzle's board dialog lies in the centred one).
     if (const CBaseControl* parent = GetParentPtr(); parent && parent->GetRefCount() > 0) {
-        ax -= float(parent->GetWindowRect().left);
-        ay -= float(parent->GetWindowRect().top);
+        const SControlRect parentScreen = parent->GetScreenRect();
+        ax -= float(parentScreen.left);
+        ay -= float(parentScreen.top);
     }
 }
 

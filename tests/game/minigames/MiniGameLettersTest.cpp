@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
@@ -33,6 +35,13 @@ bool IsGreen(uint32_t p)
     return g > 100 && g > r + 50 && g > b + 40;
 }
 
+// The brass of the tray: yellow, far from the wallpaper's red brown and the wood's.
+bool IsGold(uint32_t p)
+{
+    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+    return g > 0x50 && r >= g && g > b + 40 && g * 10 > r * 6;
+}
+
 class MiniGameLetters : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameLetters>
 {
 protected:
@@ -40,11 +49,11 @@ protected:
     LMenu* LettersMenu() { return Letters()->GetLettersMenu(); }
     CMenuMiniGameLettersButton* Button(int32_t id) { return LettersMenu()->GetLetterButton(id); }
 
-    void Open()
+    void Open(int32_t code = kLettersCode)
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->MiniGames().Request(kLettersCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(code, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Letters()->GetCodeWord(), 0x200);
@@ -161,6 +170,137 @@ TEST_F(MiniGameLetters, AWrongWordGoesToTheHistoryAndTheAnswerSpelledByClicksSol
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_512_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
+
+// The puzzles' help balloon hangs over the screen's top left corner; the ring of letters and the
+// brass tray under it grow with the number of letters (13 in the fourth variant) towards that
+// corner. In every variant the balloon's place shows the desk's wallpaper: no letter's tile
+// reaches into it, and with the help's balloon, text and panel buttons hidden for one frame (the
+// ring is a part of the same dialog) no gold of the tray shows there.
+class MiniGameLettersVariant : public MiniGameLetters, public ::testing::WithParamInterface<int32_t>
+{
+};
+
+TEST_P(MiniGameLettersVariant, TheHelpBalloonCoversNoPartOfTheRing)
+{
+    Open(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 60 && LettersMenu()->GetTopDashboard()->ringBusy; ++i)
+        Step();
+    ASSERT_FALSE(LettersMenu()->GetTopDashboard()->ringBusy);
+    CHotelMiniGameDlg* dialog = Letters()->GetMenu()->GetMiniGameDlg();
+    ASSERT_TRUE(dialog);
+    const Engine::Controls::SControlRect balloon =
+        dialog->GetChildByID(HotelMiniGames::kHelpBalloon)->GetScreenRect();
+    ASSERT_TRUE(dialog->GetChildByID(HotelMiniGames::kHelpBalloon)->IsVisible(false));
+    ASSERT_GT(balloon.right - balloon.left, 100);
+    const size_t letters = Letters()->GetPuzzle().GetPool().size();
+    for (size_t k = 0; k < letters; ++k) {
+        const Engine::Controls::SControlRect tile = Button(LMenu::kFirstPoolButton + int32_t(k))->GetScreenRect();
+        EXPECT_TRUE(tile.right <= balloon.left || tile.left >= balloon.right || tile.bottom <= balloon.top ||
+                    tile.top >= balloon.bottom)
+            << "letter " << k << " at " << tile.left << ", " << tile.top << " under the balloon to " << balloon.right
+            << ", " << balloon.bottom;
+    }
+    const Engine::Controls::SControlRect tray = LettersMenu()->GetTopDashboard()->GetScreenRect();
+    const std::vector<int32_t> help = {HotelMiniGames::kHelpBalloon, HotelMiniGames::kHelpText,
+                                       HotelMiniGames::kPanelOpen, HotelMiniGames::kPanelClosed};
+    std::vector<bool> shown;
+    for (int32_t id : help) {
+        shown.push_back(dialog->GetChildByID(id)->IsVisible(false));
+        dialog->GetChildByID(id)->SetVisible(false);
+    }
+    int gold = -1, trayGold = -1;
+    Frame([&] {
+        gold = trayGold = 0;
+        for (uint32_t p : BackBufferPixels(balloon.left, balloon.top, balloon.right, balloon.bottom))
+            gold += IsGold(p);
+        for (uint32_t p : BackBufferPixels(tray.left, tray.top, tray.right, tray.bottom))
+            trayGold += IsGold(p);
+    });
+    for (size_t k = 0; k < help.size(); ++k)
+        dialog->GetChildByID(help[k])->SetVisible(shown[k]);
+    EXPECT_LT(gold, 20) << "the tray's gold under the help balloon";
+    // The tray is drawn, and is told from the wallpaper: the check above means something.
+    EXPECT_GT(trayGold, (tray.right - tray.left) * (tray.bottom - tray.top) / 3) << letters << " letters";
+}
+
+struct SModeSetter : Engine::Graphics::CGraphics
+{
+    using Engine::Graphics::CGraphics::SetCurrentMode;
+};
+
+// On a screen larger than the design (1920 x 1080) the dialog is centred; the brass tray must
+// go with its letters, not stay at the design's place (it lay at the board's top left, half
+// under the help balloon, with the letters ringing empty wallpaper). The largest ring (13
+// letters): the tray is centred on its letters, no letter meets the balloon's rect and no gold
+// of the tray shows there with the help hidden for one frame. The screen is read from the 1024 x 768 back
+// buffer the wide screen is scaled into.
+TEST_F(MiniGameLetters, OnAWideScreenTheTrayLiesUnderItsLettersClearOfTheHelpBalloon)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Graphics::CGraphics& device = *m_driver;
+    Engine::Graphics::CVideoMode wide = device.GetCurrentMode();
+    wide.width = 1920;
+    wide.height = 1080;
+    constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
+        &SModeSetter::SetCurrentMode;
+    (device.*setter)(wide);
+    ASSERT_TRUE(Level()->MiniGames().Request(kLettersCode + 3, false));
+    WaitForScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 60 && LettersMenu()->GetTopDashboard()->ringBusy; ++i)
+        Step();
+    ASSERT_FALSE(LettersMenu()->GetTopDashboard()->ringBusy);
+    CHotelMiniGameDlg* dialog = Letters()->GetMenu()->GetMiniGameDlg();
+    ASSERT_TRUE(dialog);
+    const Engine::Controls::SControlRect balloon =
+        dialog->GetChildByID(HotelMiniGames::kHelpBalloon)->GetScreenRect();
+    ASSERT_GT(balloon.left, 300) << "the dialog is centred on the wide screen";
+    const Engine::Controls::SControlRect tray = LettersMenu()->GetTopDashboard()->GetScreenRect();
+    const size_t letters = Letters()->GetPuzzle().GetPool().size();
+    ASSERT_EQ(letters, 13u);
+    int sumX = 0, sumY = 0;
+    for (size_t k = 0; k < letters; ++k) {
+        const Engine::Controls::SControlRect tile = Button(LMenu::kFirstPoolButton + int32_t(k))->GetScreenRect();
+        sumX += (tile.left + tile.right) / 2;
+        sumY += (tile.top + tile.bottom) / 2;
+    }
+    EXPECT_NEAR(sumX / int(letters), (tray.left + tray.right) / 2, 3);
+    EXPECT_NEAR(sumY / int(letters), (tray.top + tray.bottom) / 2, 3);
+    for (size_t k = 0; k < letters; ++k) {
+        const Engine::Controls::SControlRect tile = Button(LMenu::kFirstPoolButton + int32_t(k))->GetScreenRect();
+        EXPECT_TRUE(tile.right <= balloon.left || tile.left >= balloon.right || tile.bottom <= balloon.top ||
+                    tile.top >= balloon.bottom)
+            << "letter " << k << " at " << tile.left << ", " << tile.top;
+    }
+    const std::vector<int32_t> help = {HotelMiniGames::kHelpBalloon, HotelMiniGames::kHelpText,
+                                       HotelMiniGames::kPanelOpen, HotelMiniGames::kPanelClosed};
+    std::vector<bool> shown;
+    for (int32_t id : help) {
+        shown.push_back(dialog->GetChildByID(id)->IsVisible(false));
+        dialog->GetChildByID(id)->SetVisible(false);
+    }
+    const auto x = [](int v) { return v * 1024 / 1920; };
+    const auto y = [](int v) { return v * 768 / 1080; };
+    int gold = -1, trayGold = -1, trayArea = 0;
+    Frame([&] {
+        gold = trayGold = 0;
+        for (uint32_t p : BackBufferPixels(x(balloon.left), y(balloon.top), x(balloon.right), y(balloon.bottom)))
+            gold += IsGold(p);
+        const std::vector<uint32_t> under = BackBufferPixels(x(tray.left), y(tray.top), x(tray.right), y(tray.bottom));
+        trayArea = int(under.size());
+        for (uint32_t p : under)
+            trayGold += IsGold(p);
+    });
+    for (size_t k = 0; k < help.size(); ++k)
+        dialog->GetChildByID(help[k])->SetVisible(shown[k]);
+    EXPECT_LT(gold, 20) << "the tray's gold under the help balloon";
+    EXPECT_GT(trayGold, trayArea / 3) << "the tray is drawn where its rect is";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVariant, MiniGameLettersVariant,
+                         ::testing::Range(kLettersCode, kLettersCode + 6));
 
 TEST_F(MiniGameLetters, TheSkipChargesAndTheConfirmedSkipLeavesSkipped)
 {
