@@ -80,24 +80,7 @@
 #include "game/level/SceneObjects.h"
 
 class CHotelPartManager;
-class CHotelRoom;
-class CHotelPortal;
 class CHotelInventory;
-class CAStarPathFinder;
-class CUnitMover;
-class CHotelScroller;
-
-namespace Engine::Graphics {
-class CDrawQueue;
-}
-
-namespace Engine::Sound {
-struct CPlayParams;
-}
-
-namespace HotelData {
-class CHotelGameData;
-}
 
 namespace PlaceSDK {
 class CPlaceCameraObject;
@@ -397,11 +380,6 @@ public:
 private:
     CLevelIntro m_intro{*this};
 
-public:
-    // ---- End of the intro ----
-    // ---- The services the quests and units ask (LevelQuestServices.cpp) ----
-
-private:
     // Owner, resources and scene.
     CHotelPartManager* m_partManager;
     CLevelResources m_resources;
