@@ -78,12 +78,7 @@ CHotelScroller::~CHotelScroller() = default;
 
 void CHotelScroller::GetScreenSize(int32_t& width, int32_t& height) const
 {
-    width = height = 0;
-    CHotelGameApplication* application = m_resources ? m_resources->GetApplication() : nullptr;
-    if (Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr) {
-        width = device->GetCurrentMode().width;
-        height = device->GetCurrentMode().height;
-    }
+    GetHotelScreenSize(m_resources ? m_resources->GetApplication() : nullptr, width, height);
 }
 
 void CHotelScroller::Layout()

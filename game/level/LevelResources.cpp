@@ -46,12 +46,7 @@ int32_t CLevelResources::GetDivisorSetting(const char* name) const
 
 void CLevelResources::GetScreenSize(int32_t& width, int32_t& height) const
 {
-    width = height = 0;
-    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
-    if (Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr) {
-        width = device->GetCurrentMode().width;
-        height = device->GetCurrentMode().height;
-    }
+    GetHotelScreenSize(m_partManager ? m_partManager->GetApplication() : nullptr, width, height);
 }
 
 void CLevelResources::LoadSceneFile()

@@ -40,6 +40,15 @@ CHotelGameApplication* GetHotelApplication() { return g_application; }
 
 Engine::CLocaleManager* GetHotelLocale() { return g_locale; }
 
+void GetHotelScreenSize(const CHotelGameApplication* application, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    if (const Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr) {
+        width = device->GetCurrentMode().width;
+        height = device->GetCurrentMode().height;
+    }
+}
+
 CHotelGameApplication::CHotelGameApplication() = default;
 
 CHotelGameApplication::~CHotelGameApplication()

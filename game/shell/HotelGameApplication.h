@@ -104,3 +104,6 @@ private:
 CHotelGameApplication* GetHotelApplication();
 // The locale manager of the game application, null before.
 Engine::CLocaleManager* GetHotelLocale();
+// The size of the screen mode the application's device runs in; 0 x 0 without an application
+// or a device.
+void GetHotelScreenSize(const CHotelGameApplication* application, int32_t& width, int32_t& height);
