@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/base/Exception.h"
+#include "engine/place/PlaceObject.h"
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
+#include "game/ui/HotelMenusManager.h"
 
 using Engine::Controls::STYLE_VISIBLE;
 using Engine::Graphics::SprFile::CAnimSpriteInstance;
@@ -33,6 +35,17 @@ constexpr int32_t kRowBackgroundExtra = 40;
 constexpr const char kHintDown[] = "hint-down";
 constexpr const char kRelationSprite[] = "rel";
 constexpr const char kControlsSprFile[] = "spr/controls.spr";
+// The close buttons of the three dialogs.
+constexpr int32_t kCombineClose = 10001;
+constexpr int32_t kPapersClose = 10101;
+constexpr int32_t kLoveClose = 11101;
+
+// The integer rectangle of a place object's sprite: left, top, right, bottom.
+Engine::Controls::SControlRect ScenePlaceRect(const PlaceSDK::CPlaceObject& object)
+{
+    const CHotelMenusManager::SPlaceRect r = CHotelMenusManager::GetControlRect(object);
+    return Engine::Controls::SControlRect{r.x, r.y, r.x + r.width, r.y + r.height};
+}
 
 } // namespace
 
@@ -43,6 +56,20 @@ void CHotelItemPanelsDlg::UpdatePanels(double time, double dt)
     for (const Engine::ref_ptr<CMenuDashboardController>& panel : panels)
         if (panel.IsAlive())
             panel->Update(time, dt, true);
+}
+
+void CHotelItemPanelsDlg::PlaceCloseInCorner()
+{
+    Engine::Controls::CBaseControl* button = closeId != 0 ? FindChildByID(closeId) : nullptr;
+    const PlaceSDK::CPlaceObject* own = GetPlaceObject();
+    const PlaceSDK::CPlaceObject* buttonObject = button ? button->GetPlaceObject() : nullptr;
+    if (!own || !buttonObject)
+        return;
+    const Engine::Controls::SControlRect d = ScenePlaceRect(*own);
+    const Engine::Controls::SControlRect c = ScenePlaceRect(*buttonObject);
+    const int32_t left = GetClientRect().Width() - (d.right - c.left);
+    const int32_t top = c.top - d.top;
+    button->SetRect(left, top, left + c.Width(), top + c.Height());
 }
 
 CMenuDashboardController* CHotelItemPanelsDlg::BindRow(int32_t controllerId, int32_t firstId, int32_t lastId,
@@ -73,12 +100,17 @@ CAnimSpriteInstance* CHotelItemPanelsDlg::ControlsSprite(const char* name) const
     return sprite;
 }
 
-void CHotelCombineDlg::SetupPanel() { BindRow(kCombineRow, kFirstCombineSlot, kLastCombineSlot, kItemRowOverlap); }
+void CHotelCombineDlg::SetupPanel()
+{
+    closeId = kCombineClose;
+    BindRow(kCombineRow, kFirstCombineSlot, kLastCombineSlot, kItemRowOverlap);
+}
 
 void CHotelPapersDlg::SetupPanel()
 {
     // The sprite first: a missing one stops the set-up before anything is bound.
     CAnimSpriteInstance* hint = ControlsSprite(kHintDown);
+    closeId = kPapersClose;
     BindRow(kPapersRow, kFirstPaperSlot, kLastPaperSlot, kItemRowOverlap)->SetButtonsHintSprite(hint);
 }
 
@@ -121,6 +153,7 @@ void CHotelLoveDlg::SetupPanel()
 {
     CAnimSpriteInstance* relation = ControlsSprite(kRelationSprite);
     CAnimSpriteInstance* hint = ControlsSprite(kHintDown);
+    closeId = kLoveClose;
     for (int32_t first = kFirstLoveIcon; first < kLoveRowsEnd; first += kLoveRowStep) {
         const int32_t last = first + kLoveRowIcons - 1;
         BindRow(first - 1, first, last, kLoveRowOverlap)->SetButtonsHintSprite(hint);
