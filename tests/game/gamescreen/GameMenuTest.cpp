@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -429,6 +430,46 @@ TEST_F(GameMenuTest, EveryItemDialogHasItsCloseCrossInTheTopRightCornerAsTheGoal
             Game()->SetMode(HotelGameScreen::kModePlay);
         RunFor(1.0);
     }
+}
+
+// Each row of the relations dialog says which pair it is for: a caption naming the pair stands
+// right above the row's icons, inside the dialog, and no two rows name the same pair.
+TEST_F(GameMenuTest, EachRelationsRowIsCaptionedWithItsPair)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGameMenu* menu = MenuOf();
+    Game()->SetMode(HotelGameScreen::kModeLove);
+    RunFor(1.0);
+    CMenuDialog* love = menu->GetLoveDlg();
+    ASSERT_TRUE(love->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    const SControlRect dialog = love->GetScreenRect();
+    std::set<std::string> pairs;
+    int32_t above = dialog.top;
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        CBaseControl* caption = love->GetChildByID(11102 + row);
+        ASSERT_TRUE(caption->HasStyle(Engine::Controls::STYLE_VISIBLE));
+        const std::string text = caption->GetText().c_str();
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("LOVE_"), std::string::npos) << text;
+        EXPECT_TRUE(pairs.insert(text).second) << text;
+        // The row's icons: the top of the highest and the bottom of the lowest.
+        int32_t iconsTop = INT_MAX, iconsBottom = INT_MIN;
+        for (int32_t k = 1; k <= 4; ++k) {
+            const SControlRect icon = love->GetChildByID(11110 + row * 10 + k)->GetScreenRect();
+            iconsTop = std::min(iconsTop, icon.top);
+            iconsBottom = std::max(iconsBottom, icon.bottom);
+        }
+        const SControlRect rect = caption->GetScreenRect();
+        EXPECT_GE(rect.top, above) << "below the row before it";
+        EXPECT_LE(rect.bottom, iconsTop) << "above its own row";
+        EXPECT_LE(iconsTop - rect.bottom, 24) << "right above its own row";
+        EXPECT_GE(rect.left, dialog.left);
+        EXPECT_LE(rect.right, dialog.right);
+        above = iconsBottom;
+    }
+    EXPECT_LE(above, dialog.bottom);
 }
 
 TEST_F(GameMenuTest, TheAchievementsPanelShowsTheFirstEarnedMedalsOfEachKind)
