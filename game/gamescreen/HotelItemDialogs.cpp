@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/base/Exception.h"
-#include "engine/place/PlaceObject.h"
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
@@ -40,13 +39,6 @@ constexpr int32_t kCombineClose = 10001;
 constexpr int32_t kPapersClose = 10101;
 constexpr int32_t kLoveClose = 11101;
 
-// The integer rectangle of a place object's sprite: left, top, right, bottom.
-Engine::Controls::SControlRect ScenePlaceRect(const PlaceSDK::CPlaceObject& object)
-{
-    const CHotelMenusManager::SPlaceRect r = CHotelMenusManager::GetControlRect(object);
-    return Engine::Controls::SControlRect{r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
 } // namespace
 
 CHotelItemPanelsDlg::~CHotelItemPanelsDlg() { panels.clear(); }
@@ -60,16 +52,8 @@ void CHotelItemPanelsDlg::UpdatePanels(double time, double dt)
 
 void CHotelItemPanelsDlg::PlaceCloseInCorner()
 {
-    Engine::Controls::CBaseControl* button = closeId != 0 ? FindChildByID(closeId) : nullptr;
-    const PlaceSDK::CPlaceObject* own = GetPlaceObject();
-    const PlaceSDK::CPlaceObject* buttonObject = button ? button->GetPlaceObject() : nullptr;
-    if (!own || !buttonObject)
-        return;
-    const Engine::Controls::SControlRect d = ScenePlaceRect(*own);
-    const Engine::Controls::SControlRect c = ScenePlaceRect(*buttonObject);
-    const int32_t left = GetClientRect().Width() - (d.right - c.left);
-    const int32_t top = c.top - d.top;
-    button->SetRect(left, top, left + c.Width(), top + c.Height());
+    if (Engine::Controls::CBaseControl* button = closeId != 0 ? FindChildByID(closeId) : nullptr)
+        CHotelMenusManager::PlaceAtTopRight(*this, *button);
 }
 
 CMenuDashboardController* CHotelItemPanelsDlg::BindRow(int32_t controllerId, int32_t firstId, int32_t lastId,
