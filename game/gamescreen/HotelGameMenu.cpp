@@ -1064,8 +1064,10 @@ void CHotelGameMenu::HidePapersControl()
 
 void CHotelGameMenu::LayoutCombineDialog()
 {
-    if (m_combine)
+    if (m_combine) {
         LayoutDialog(m_combine.Get());
+        m_combine->PlaceCloseInCorner();
+    }
 }
 
 void CHotelGameMenu::SetCombineProgress(float progress) { SetCombinePanelCollapse(progress); }

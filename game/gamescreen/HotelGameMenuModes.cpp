@@ -724,6 +724,7 @@ void CHotelGameMenu::SetCombinePanelCollapse(float amount)
     if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(ModeIds::kCombinePanel)))
         panel->SetCollapse(true, amount);
     LayoutDialog(m_combine.Get());
+    m_combine->PlaceCloseInCorner();
 }
 
 void CHotelGameMenu::ResetCombinePanel()
@@ -745,8 +746,10 @@ void CHotelGameMenu::SetMapRaiseHovered(bool on)
 
 void CHotelGameMenu::RefreshLoveDialog()
 {
-    if (m_love)
+    if (m_love) {
         LayoutDialog(m_love.Get());
+        m_love->PlaceCloseInCorner();
+    }
 }
 
 void CHotelGameMenu::CountButton(EButtonCounter counter)

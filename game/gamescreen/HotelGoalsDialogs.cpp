@@ -32,13 +32,6 @@ void SetVisibleBit(Engine::Controls::CBaseControl& control, bool visible)
     control.SetStyle(visible ? (style | STYLE_VISIBLE) : (style & ~STYLE_VISIBLE));
 }
 
-// The integer rectangle of a place object's sprite: left, top, right, bottom.
-Engine::Controls::SControlRect PlaceRect(const PlaceSDK::CPlaceObject& object)
-{
-    const CHotelMenusManager::SPlaceRect r = CHotelMenusManager::GetControlRect(object);
-    return Engine::Controls::SControlRect{r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
 } // namespace
 
 // --- CHotelAnchoredDialog -----------------------------------------------------------------------
@@ -100,20 +93,7 @@ bool CHotelGoalsDlg::IsGoalItemsAnimating() const
     return false;
 }
 
-void CHotelGoalsDlg::PlaceCornerButton()
-{
-    Engine::Controls::CBaseControl* button = GetChildByID(kCornerButton);
-    PlaceSDK::CPlaceObject* own = GetPlaceObject();
-    PlaceSDK::CPlaceObject* buttonObject = button->GetPlaceObject();
-    // Without the layer's objects there are no distances to keep.
-    if (!own || !buttonObject)
-        return;
-    const Engine::Controls::SControlRect d = PlaceRect(*own);
-    const Engine::Controls::SControlRect c = PlaceRect(*buttonObject);
-    const int32_t left = GetClientRect().Width() - (d.right - c.left);
-    const int32_t top = c.top - d.top;
-    button->SetRect(left, top, left + c.Width(), top + c.Height());
-}
+void CHotelGoalsDlg::PlaceCornerButton() { CHotelMenusManager::PlaceAtTopRight(*this, *GetChildByID(kCornerButton)); }
 
 void CHotelGoalsDlg::Draw(CControlsDrawContext& context)
 {

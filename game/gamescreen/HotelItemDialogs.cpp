@@ -7,6 +7,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
+#include "game/ui/HotelMenusManager.h"
 
 using Engine::Controls::STYLE_VISIBLE;
 using Engine::Graphics::SprFile::CAnimSpriteInstance;
@@ -33,6 +34,10 @@ constexpr int32_t kRowBackgroundExtra = 40;
 constexpr const char kHintDown[] = "hint-down";
 constexpr const char kRelationSprite[] = "rel";
 constexpr const char kControlsSprFile[] = "spr/controls.spr";
+// The close buttons of the three dialogs.
+constexpr int32_t kCombineClose = 10001;
+constexpr int32_t kPapersClose = 10101;
+constexpr int32_t kLoveClose = 11101;
 
 } // namespace
 
@@ -43,6 +48,12 @@ void CHotelItemPanelsDlg::UpdatePanels(double time, double dt)
     for (const Engine::ref_ptr<CMenuDashboardController>& panel : panels)
         if (panel.IsAlive())
             panel->Update(time, dt, true);
+}
+
+void CHotelItemPanelsDlg::PlaceCloseInCorner()
+{
+    if (Engine::Controls::CBaseControl* button = closeId != 0 ? FindChildByID(closeId) : nullptr)
+        CHotelMenusManager::PlaceAtTopRight(*this, *button);
 }
 
 CMenuDashboardController* CHotelItemPanelsDlg::BindRow(int32_t controllerId, int32_t firstId, int32_t lastId,
@@ -73,12 +84,17 @@ CAnimSpriteInstance* CHotelItemPanelsDlg::ControlsSprite(const char* name) const
     return sprite;
 }
 
-void CHotelCombineDlg::SetupPanel() { BindRow(kCombineRow, kFirstCombineSlot, kLastCombineSlot, kItemRowOverlap); }
+void CHotelCombineDlg::SetupPanel()
+{
+    closeId = kCombineClose;
+    BindRow(kCombineRow, kFirstCombineSlot, kLastCombineSlot, kItemRowOverlap);
+}
 
 void CHotelPapersDlg::SetupPanel()
 {
     // The sprite first: a missing one stops the set-up before anything is bound.
     CAnimSpriteInstance* hint = ControlsSprite(kHintDown);
+    closeId = kPapersClose;
     BindRow(kPapersRow, kFirstPaperSlot, kLastPaperSlot, kItemRowOverlap)->SetButtonsHintSprite(hint);
 }
 
@@ -121,6 +137,7 @@ void CHotelLoveDlg::SetupPanel()
 {
     CAnimSpriteInstance* relation = ControlsSprite(kRelationSprite);
     CAnimSpriteInstance* hint = ControlsSprite(kHintDown);
+    closeId = kLoveClose;
     for (int32_t first = kFirstLoveIcon; first < kLoveRowsEnd; first += kLoveRowStep) {
         const int32_t last = first + kLoveRowIcons - 1;
         BindRow(first - 1, first, last, kLoveRowOverlap)->SetButtonsHintSprite(hint);

@@ -34,9 +34,16 @@ public:
     // Nothing before SetupPanel.
     virtual void UpdatePanels(double time, double dt);
     const std::vector<Engine::ref_ptr<CMenuDashboardController>>& GetPanels() const { return panels; }
+    // Puts the close button (`closeId`, set by SetupPanel) back into the dialog's top right
+    // corner, at the distances from the right and top edges that it has in the scene file, as
+    // the goals list keeps its cross. The one-column layout of the dialog manager leaves it at
+    // the column's left edge; the manager calls this after each layout. Nothing when the
+    // dialog, the button or their scene objects are missing.
+    void PlaceCloseInCorner();
 
     CHotelLevel* level = nullptr;
     std::vector<Engine::ref_ptr<CMenuDashboardController>> panels;
+    int32_t closeId = 0;
 
 protected:
     // Binds the controller of that id to its buttons with the row settings of the item dialogs

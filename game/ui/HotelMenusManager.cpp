@@ -473,6 +473,20 @@ CHotelMenusManager::SPlaceRect CHotelMenusManager::GetControlRect(const PlaceSDK
     return rect;
 }
 
+void CHotelMenusManager::PlaceAtTopRight(CBaseControl& dialog, CBaseControl& button)
+{
+    const PlaceSDK::CPlaceObject* own = dialog.GetPlaceObject();
+    const PlaceSDK::CPlaceObject* buttonObject = button.GetPlaceObject();
+    // Without the layer's objects there are no distances to keep.
+    if (!own || !buttonObject)
+        return;
+    const SPlaceRect d = GetControlRect(*own);
+    const SPlaceRect c = GetControlRect(*buttonObject);
+    const int32_t left = dialog.GetClientRect().Width() - (d.x + d.width - c.x);
+    const int32_t top = c.y - d.y;
+    button.SetRect(left, top, left + c.width, top + c.height);
+}
+
 namespace {
 
 // One item of a dialog's column and where it goes, relative to the dialog's window rectangle.

@@ -116,6 +116,10 @@ public:
         int32_t height = 0;
     };
     static SPlaceRect GetControlRect(const PlaceSDK::CPlaceObject& object);
+    // Puts a child button of a dialog at the distances from the dialog's right and top edges
+    // that it has in the scene file, whatever size the dialog has been given since (a close
+    // cross stays in the corner). Nothing when either has no place object.
+    static void PlaceAtTopRight(Engine::Controls::CBaseControl& dialog, Engine::Controls::CBaseControl& button);
     // Arranges the visible items of a game dialog (or balloon) in one column and sizes it around
     // them; a dialog without visible items is hidden.
     void LayoutDialog(Engine::Controls::CBaseControl* dialog);

@@ -677,6 +677,10 @@ std::string GameDialogStringsXml()
         {"BUTTON_FOLDER", "Your papers"},
         {"BUTTON_GOALS", "Goals"},
         {"BUTTON_ACHIEVE", "Achievements"},
+        // The relations dialog's rows, one per pair.
+        {"LOVE_PAIR_1", "The two guests"},
+        {"LOVE_PAIR_2", "He and the dog"},
+        {"LOVE_PAIR_3", "She and the dog"},
         {"BONE_HINT", "Dog hints"},
         {"SKIP_INTRO", "Skip"},
         {"HINT_REMINDER_OK", "Got it"},

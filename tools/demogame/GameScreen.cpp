@@ -440,13 +440,19 @@ void PapersLayer(CPlaceBuilder& place)
                false);
 }
 
-// "Love": three rows of four relation icons, one row per guest pair, and the tip over the
-// hovered one (5050).
+// "Love": three rows of four relation icons, one row per pair of the three (the two guests, each
+// guest and the dog), each under a caption naming its pair, and the tip over the hovered one
+// (5050). The dialog lays its children out in one column in their order: caption, row, ...
 void LoveLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Love", "CHotelLoveDlg", 520, 420, 11101);
     for (int32_t row = 0; row < 3; ++row) {
         const int32_t controller = 11110 + row * 10;
+        PlaceSDK::CPlaceObject* caption =
+            ScreenControl(place, place.Point(layer, "pair" + std::to_string(row), 262, 222.0f + row * 120.0f, 500, 24),
+                          "CMenuStatic", 11102 + row);
+        place.String(caption, "text_id", "LOVE_PAIR_" + std::to_string(row + 1));
+        place.Bool(caption, "position_center", true);
         ScreenControl(place, place.Area(layer, "row" + std::to_string(row), 511, 250.0f + row * 120.0f, 2, 2),
                       "CMenuLoveDashboardController", controller);
         for (int32_t k = 1; k <= 4; ++k)

@@ -373,6 +373,19 @@ std::string FailLine(const std::string& name)
     return kTries[hash % std::size(kTries)];
 }
 
+// The guest's question before a step: "Search the car." becomes "Shall I search the car?".
+std::string GoalQuestion(const std::string& goal)
+{
+    std::string step = goal;
+    if (!step.empty() && step.back() == '.')
+        step.pop_back();
+    // "TV" and the like keep their capitals; a plain first word goes lower case.
+    if (step.size() > 1 && std::isupper(static_cast<unsigned char>(step[0])) &&
+        !std::isupper(static_cast<unsigned char>(step[1])))
+        step[0] = char(std::tolower(static_cast<unsigned char>(step[0])));
+    return "Shall I " + step + "?";
+}
+
 } // namespace
 
 const std::vector<std::string>& StoryQuestNames()
@@ -384,13 +397,12 @@ const std::vector<std::string>& StoryQuestNames()
 std::map<std::string, std::string> StoryLocaleStrings()
 {
     std::map<std::string, std::string> strings;
-    // Every name has its failure lines and a question; only the steps a player is to take have
-    // a goal line (a row that only answers a wrong use has none, and the steps of one goal
-    // share its line's text).
+    // Every name has its failure lines; only the steps a player is to take have a goal line (a
+    // row that only answers a wrong use has none, and the steps of one goal share its line's
+    // text).
     for (const std::string& name : StoryQuestNames()) {
         strings["FAIL_" + name] = FailLine(name);
         strings["FAIL_UNIT_" + name] = "The other one of us should do that.";
-        strings["ASK_" + name] = "Shall I try that?";
     }
     // The goals in the players' words, chapter by chapter, then the milestones.
     const std::pair<const char*, const char*> goals[] = {
@@ -542,8 +554,13 @@ std::map<std::string, std::string> StoryLocaleStrings()
         {"QUEST_16_DEVICE_3_ON", "Switch on the third device."},
         {"QUEST_17_COMBINE_RADIO", "Build a radio and call for help."},
     };
-    for (const auto& [name, text] : goals)
+    for (const auto& [name, text] : goals) {
         strings[std::string("GOAL_") + name] = text;
+        // A step the guest may ask about first asks it in the goal's own words; a row that only
+        // answers a wrong use never acts, so it asks nothing.
+        strings[std::string("ASK_") + name] = GoalQuestion(text);
+    }
+    // The questions the story really asks, said the way the guest would at that spot.
     const std::pair<const char*, const char*> asks[] = {
         {"QUEST_2_REMOVE_PAITING_FROM_WALL", "Take the painting off the wall?"},
         {"QUEST_4_TRIGGER_IN_BUDKA", "Throw the big switch? It may spark."},

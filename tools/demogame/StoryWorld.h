@@ -163,8 +163,8 @@ void DrawWorldMap(CCanvas& canvas, double x, double w, double h, bool explored);
 // The story's locale strings: the quests' goal, failure, question and hint texts, the stage
 // banners, the names of the story's items and rooms.
 std::map<std::string, std::string> StoryLocaleStrings();
-// The stems of every quest name of the story (each has FAIL_, FAIL_UNIT_ and ASK_ texts; the
-// steps a player takes have GOAL_ texts).
+// The stems of every quest name of the story (each has FAIL_ and FAIL_UNIT_ texts; the steps a
+// player takes have GOAL_ texts and the guest's question before the step, ASK_).
 const std::vector<std::string>& StoryQuestNames();
 
 } // namespace DemoGame

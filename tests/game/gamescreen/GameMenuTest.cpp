@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,102 @@ TEST_F(GameMenuTest, ThePauseMenuStandsInTheMiddleOfTheScreenAtEverySize)
         Game()->SetMode(HotelGameScreen::kModePlay);
         RunFor(1.0);
     }
+}
+
+// The combine, papers and relations dialogs close by the goals list's round cross, and each has
+// it where the goals list has it: in the top right corner of the laid-out dialog (the combine
+// and relations dialogs had it at the top left, where their one-column layout put it).
+TEST_F(GameMenuTest, EveryItemDialogHasItsCloseCrossInTheTopRightCornerAsTheGoalsList)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGameMenu* menu = MenuOf();
+    const struct
+    {
+        const char* name;
+        CMenuDialog* dialog;
+        int32_t close;
+        int32_t mode; // 0: the goals list, shown by its button's operation
+    } rows[] = {
+        {"goals", menu->GetGoalsDlg(), CHotelGoalsDlg::kCornerButton, 0},
+        {"combine", menu->GetCombineDlg(), 10001, HotelGameScreen::kModeCombine},
+        {"papers", menu->GetPapersDlg(), 10101, HotelGameScreen::kModePapers},
+        {"relations", menu->GetLoveDlg(), 11101, HotelGameScreen::kModeLove},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.mode == 0)
+            ASSERT_TRUE(menu->ShowGoalsDlg());
+        else if (row.mode == HotelGameScreen::kModeCombine)
+            menu->EnterCombineMode(nullptr, nullptr);
+        else
+            Game()->SetMode(row.mode);
+        RunFor(1.0);
+        ASSERT_TRUE(row.dialog->HasStyle(Engine::Controls::STYLE_VISIBLE));
+        CBaseControl* close = row.dialog->GetChildByID(row.close);
+        ASSERT_TRUE(close->HasStyle(Engine::Controls::STYLE_VISIBLE));
+        const SControlRect dialog = row.dialog->GetScreenRect();
+        const SControlRect cross = close->GetScreenRect();
+        // Inside the dialog, on its right half, and within 24 pixels of its top and right edges.
+        EXPECT_GE(cross.left, (dialog.left + dialog.right) / 2)
+            << cross.left << " in " << dialog.left << ".." << dialog.right;
+        EXPECT_LE(cross.right, dialog.right);
+        EXPECT_LE(dialog.right - cross.right, 24);
+        EXPECT_GE(cross.top, dialog.top);
+        EXPECT_LE(cross.top - dialog.top, 24);
+        // Drawn there: the cream cross at its middle on the round wooden tab above it.
+        const int32_t x = (cross.left + cross.right) / 2, y = (cross.top + cross.bottom) / 2;
+        const uint32_t middle = PixelOf(x, y), tab = PixelOf(x, y - 7);
+        EXPECT_GT(MenuRed(middle), 230) << std::hex << middle;
+        EXPECT_GT(MenuBlue(middle), 180) << std::hex << middle;
+        EXPECT_LT(MenuRed(tab), 210) << std::hex << tab;
+        EXPECT_GT(MenuRed(tab), MenuBlue(tab) + 30) << std::hex << tab;
+        if (row.mode == 0)
+            menu->HideGoalsDlg();
+        else
+            Game()->SetMode(HotelGameScreen::kModePlay);
+        RunFor(1.0);
+    }
+}
+
+// Each row of the relations dialog says which pair it is for: a caption naming the pair stands
+// right above the row's icons, inside the dialog, and no two rows name the same pair.
+TEST_F(GameMenuTest, EachRelationsRowIsCaptionedWithItsPair)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGameMenu* menu = MenuOf();
+    Game()->SetMode(HotelGameScreen::kModeLove);
+    RunFor(1.0);
+    CMenuDialog* love = menu->GetLoveDlg();
+    ASSERT_TRUE(love->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    const SControlRect dialog = love->GetScreenRect();
+    std::set<std::string> pairs;
+    int32_t above = dialog.top;
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        CBaseControl* caption = love->GetChildByID(11102 + row);
+        ASSERT_TRUE(caption->HasStyle(Engine::Controls::STYLE_VISIBLE));
+        const std::string text = caption->GetText().c_str();
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("LOVE_"), std::string::npos) << text;
+        EXPECT_TRUE(pairs.insert(text).second) << text;
+        // The row's icons: the top of the highest and the bottom of the lowest.
+        int32_t iconsTop = INT_MAX, iconsBottom = INT_MIN;
+        for (int32_t k = 1; k <= 4; ++k) {
+            const SControlRect icon = love->GetChildByID(11110 + row * 10 + k)->GetScreenRect();
+            iconsTop = std::min(iconsTop, icon.top);
+            iconsBottom = std::max(iconsBottom, icon.bottom);
+        }
+        const SControlRect rect = caption->GetScreenRect();
+        EXPECT_GE(rect.top, above) << "below the row before it";
+        EXPECT_LE(rect.bottom, iconsTop) << "above its own row";
+        EXPECT_LE(iconsTop - rect.bottom, 24) << "right above its own row";
+        EXPECT_GE(rect.left, dialog.left);
+        EXPECT_LE(rect.right, dialog.right);
+        above = iconsBottom;
+    }
+    EXPECT_LE(above, dialog.bottom);
 }
 
 TEST_F(GameMenuTest, TheAchievementsPanelShowsTheFirstEarnedMedalsOfEachKind)

@@ -188,7 +188,7 @@ TEST_F(StoryWorld, EveryQuestNameHasItsTexts)
 {
     const std::map<std::string, std::string> strings = DemoGame::LevelLocaleStrings();
     for (const std::string& name : DemoGame::StoryQuestNames())
-        for (const char* prefix : {"FAIL_", "FAIL_UNIT_", "ASK_"}) {
+        for (const char* prefix : {"FAIL_", "FAIL_UNIT_"}) {
             const auto found = strings.find(prefix + name);
             ASSERT_NE(found, strings.end()) << prefix << name;
             EXPECT_FALSE(found->second.empty()) << prefix << name;
@@ -209,6 +209,51 @@ TEST_F(StoryWorld, EveryQuestNameHasItsTexts)
     EXPECT_EQ(strings.at("FAIL_QUEST_2_DOOR_TO_KORIDOR_CLOSED"), "Locked. The door to corridor will not open yet.");
     for (int stage = 0; stage <= 16; ++stage)
         EXPECT_TRUE(strings.count("STAGE_COMPLETE_TEXT_" + std::to_string(stage))) << stage;
+}
+
+// A guest's question before a step says what the guest is about to do: each question belongs to
+// one goal (two goals never share one), no question is a line that fits every step, and the
+// steps the story really asks about have questions of their own.
+TEST_F(StoryWorld, EachQuestionTheGuestsAskSaysWhatTheyWouldDo)
+{
+    const std::map<std::string, std::string> strings = DemoGame::LevelLocaleStrings();
+    std::map<std::string, std::set<std::string>> goalsOfQuestion;
+    for (const auto& [key, question] : strings) {
+        if (key.rfind("ASK_", 0) != 0)
+            continue;
+        const std::string name = key.substr(4);
+        SCOPED_TRACE(key);
+        // Only a step a player takes can be asked about; a row that answers a wrong use never acts.
+        const auto goal = strings.find("GOAL_" + name);
+        ASSERT_NE(goal, strings.end());
+        EXPECT_NE(question.find('?'), std::string::npos) << question;
+        EXPECT_EQ(question.find_first_of("<>&\"()_"), std::string::npos);
+        goalsOfQuestion[question].insert(goal->second);
+    }
+    EXPECT_GT(goalsOfQuestion.size(), 100u);
+    for (const auto& [question, goals] : goalsOfQuestion)
+        EXPECT_EQ(goals.size(), 1u) << question << " is asked for " << goals.size() << " goals";
+    EXPECT_EQ(strings.at("ASK_QUEST_0_SEARCH_KEY_IN_CAR"), "Shall I search the car for the lodge key?");
+    EXPECT_EQ(strings.at("ASK_QUEST_2_SWITCH_INACTIVE_TV_ON"), "Shall I switch the TV on with the remote?");
+
+    // The questions a player meets: those of the rows that ask before they act.
+    CHotelLevel& level = MakeLevel();
+    CHotelQuestManager* quests = LoadStory(level);
+    ASSERT_TRUE(quests);
+    std::set<std::string> asked;
+    for (const auto& stage : quests->stages)
+        for (const auto& quest : stage->quests) {
+            const std::string key = quest->askKey.c_str();
+            if (key.empty())
+                continue;
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(strings.count(key));
+            const std::string question = strings.at(key);
+            EXPECT_TRUE(goalsOfQuestion.count(question));
+            EXPECT_TRUE(asked.insert(question).second) << "asked twice: " << question;
+        }
+    EXPECT_EQ(asked.size(), 10u);
+    EXPECT_EQ(asked.count("Shall I try that?"), 0u);
 }
 
 // The text between a log section's begin and end lines (empty when the section is missing).

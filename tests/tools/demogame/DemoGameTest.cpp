@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
@@ -18,6 +21,8 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/DemoGame.h"
+#include "tools/demogame/StoryWorld.h"
+#include "tools/demogame/TalkLines.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace {
@@ -281,6 +286,67 @@ TEST(DemoGame, EveryButtonOnACaptionPlateHasItsCaption)
             }
     }
     EXPECT_GT(plated, 10);
+}
+
+// The words of a text of five letters or more, lower case: enough to tell what a line is about.
+std::set<std::string> LongWords(const std::string& text)
+{
+    std::set<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += char(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (word.size() >= 5)
+            words.insert(word);
+        word.clear();
+    }
+    return words;
+}
+
+// The guests talk about what holds them up at the stage they are in: every stage has a line and
+// a reply for each of the three, the guests' lines of one stage name something of that stage's
+// goals (lines about another hotel's lobby and boiler named none), no two stages share a guest's
+// line, and no line shows an id or an internal name.
+TEST(DemoGame, TheGuestsTalkAboutWhatHoldsThemUpAtEachStage)
+{
+    const std::map<std::string, std::string> talk = DemoGame::TalkLocaleStrings();
+    const std::map<std::string, std::string> story = DemoGame::StoryLocaleStrings();
+    std::set<std::string> guestLines;
+    for (int32_t stage = 0; stage < DemoGame::kTalkStages; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage + 1));
+        const std::string prefix = std::to_string(stage) + "_";
+        std::set<std::string> said;
+        for (const char* unit : {"1", "2", "3"})
+            for (const char* kind : {"_2", "_2a"}) {
+                const auto found = talk.find(prefix + unit + kind);
+                ASSERT_NE(found, talk.end()) << prefix << unit << kind;
+                std::string text = found->second;
+                if (!text.empty() && text[0] == '+')
+                    text = text.substr(1);
+                EXPECT_FALSE(text.empty());
+                EXPECT_EQ(text.find_first_of("<>&\"()_+0123456789"), std::string::npos) << text;
+                if (std::string(unit) != "3") {
+                    EXPECT_TRUE(guestLines.insert(text).second) << "said at two stages: " << text;
+                    for (const std::string& word : LongWords(text))
+                        said.insert(word);
+                }
+            }
+        // The goals of the stage: the steps of its chapter, "QUEST_<chapter>_...".
+        std::set<std::string> goalWords;
+        const std::string chapter = "GOAL_QUEST_" + std::to_string(stage) + "_";
+        for (const auto& [key, text] : story)
+            if (key.rfind(chapter, 0) == 0)
+                for (const std::string& word : LongWords(text))
+                    goalWords.insert(word);
+        ASSERT_FALSE(goalWords.empty());
+        std::ostringstream common;
+        for (const std::string& word : said)
+            if (goalWords.count(word))
+                common << word << ' ';
+        EXPECT_FALSE(common.str().empty()) << "the guests name nothing of this stage's goals";
+    }
 }
 
 TEST(DemoGame, ArchiveMountsAndItsFilesOpen)
