@@ -1021,65 +1021,100 @@ void CVulkParticleLayer::Move(float time, float step)
     const float s = 0.05f * kScale * step;
     CVulkParticle* const* order = m_order.data();
     const size_t begin = m_orderBegin;
+    // The noise's offsets of one particle (zero without motion randomness).
+    auto noise = [&](const CVulkParticle& q, float n[3]) {
+        n[0] = n[1] = n[2] = 0.0f;
+        if (q.motionRandomness != 0.0f)
+        {
+            const float amp = q.motionRandomness * 0.01f;
+            const float g = q.noisePhase + drift;
+            n[0] = amp * Engine::Geometry::IntegrateNoise1(g, g + s);
+            n[1] = amp * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
+            if (is3D)
+                n[2] = amp * Engine::Geometry::IntegrateNoise1(g + 940.0f, g + 940.0f + s);
+        }
+    };
     // Layers without deflectors and child emitters (most) walk without those steps compiled in:
     // the deflectors' path held registers that every particle's values then gave up.
+    auto move = [&](CVulkParticle& q, const float n[3], int32_t index, auto plainLayer)
+                    __attribute__((always_inline)) {
+        constexpr bool kPlain = decltype(plainLayer)::value;
+        float v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = q.velocity * q.direction[k] + force[k] * q.forceInfluence;
+        if (kPlain || !deflect)
+        {
+            for (int k = 0; k < 3; ++k)
+                q.position[k] += (step + n[k]) * v[k] * q.zoom;
+        }
+        else
+            MoveThroughDeflectors(own, parents, q, time, step, v, index);
+
+        if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
+        {
+            float dx = q.position[0] - q.origin[0];
+            float dy = q.position[1] - q.origin[1];
+            if (q.orbitSpeed != 0.0f)
+            {
+                const float angle = step * q.orbitSpeed;
+                const float ca = std::cos(angle), sa = std::sin(angle);
+                const float x = ca * dx - sa * dy;
+                dy = ca * dy + sa * dx;
+                dx = x;
+                if (m_desc->orientationMode != 1)
+                    q.imageAngle += angle;
+            }
+            if (q.attraction != 0.0f)
+            {
+                dx *= 1.0f - step * q.attraction;
+                dy *= 1.0f - step * q.attraction;
+            }
+            q.position[0] = q.origin[0] + dx;
+            q.position[1] = q.origin[1] + dy;
+        }
+        q.imageAngle += step * q.spin;
+        q.meshAngle += step * q.meshSpin;
+        // Only particles of layers with child emitters can have children.
+        if (!kPlain && q.children)
+            for (const auto& child : *q.children)
+                child.second->Move(time - child.first, step);
+    };
     auto walk = [&](auto plainLayer) {
         constexpr bool kPlain = decltype(plainLayer)::value;
-        int32_t index = 0;
-        for (size_t i = m_order.size(); i-- > begin; ++index)
+        if constexpr (kPlain)
         {
-            if (i >= begin + kVulkPrefetchAhead)
-                PrefetchForMotion(order[i - kVulkPrefetchAhead]);
-            CVulkParticle& q = *order[i];
-            float n[3] = {0.0f, 0.0f, 0.0f};
-            if (q.motionRandomness != 0.0f)
+            // A short run of particles at a time: first their noise, then their motion. The
+            // noise is a call, and across a call every value of the motion (the force, the
+            // step, the particle's own) was saved and loaded again; in a walk of its own the
+            // motion keeps them in registers, and the run's records are still in the cache.
+            constexpr size_t kRun = 32;
+            float n[kRun][3];
+            for (size_t top = m_order.size(); top > begin;)
             {
-                const float amp = q.motionRandomness * 0.01f;
-                const float g = q.noisePhase + drift;
-                n[0] = amp * Engine::Geometry::IntegrateNoise1(g, g + s);
-                n[1] = amp * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
-                if (is3D)
-                    n[2] = amp * Engine::Geometry::IntegrateNoise1(g + 940.0f, g + 940.0f + s);
-            }
-            float v[3];
-            for (int k = 0; k < 3; ++k)
-                v[k] = q.velocity * q.direction[k] + force[k] * q.forceInfluence;
-            if (kPlain || !deflect)
-            {
-                for (int k = 0; k < 3; ++k)
-                    q.position[k] += (step + n[k]) * v[k] * q.zoom;
-            }
-            else
-                MoveThroughDeflectors(own, parents, q, time, step, v, index);
-
-            if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
-            {
-                float dx = q.position[0] - q.origin[0];
-                float dy = q.position[1] - q.origin[1];
-                if (q.orbitSpeed != 0.0f)
+                const size_t low = top - begin > kRun ? top - kRun : begin;
+                for (size_t i = top; i-- > low;)
                 {
-                    const float angle = step * q.orbitSpeed;
-                    const float ca = std::cos(angle), sa = std::sin(angle);
-                    const float x = ca * dx - sa * dy;
-                    dy = ca * dy + sa * dx;
-                    dx = x;
-                    if (m_desc->orientationMode != 1)
-                        q.imageAngle += angle;
+                    if (i >= begin + kVulkPrefetchAhead)
+                        PrefetchForMotion(order[i - kVulkPrefetchAhead]);
+                    noise(*order[i], n[i - low]);
                 }
-                if (q.attraction != 0.0f)
-                {
-                    dx *= 1.0f - step * q.attraction;
-                    dy *= 1.0f - step * q.attraction;
-                }
-                q.position[0] = q.origin[0] + dx;
-                q.position[1] = q.origin[1] + dy;
+                for (size_t i = top; i-- > low;)
+                    move(*order[i], n[i - low], 0, plainLayer);
+                top = low;
             }
-            q.imageAngle += step * q.spin;
-            q.meshAngle += step * q.meshSpin;
-            // Only particles of layers with child emitters can have children.
-            if (!kPlain && q.children)
-                for (const auto& child : *q.children)
-                    child.second->Move(time - child.first, step);
+        }
+        else
+        {
+            int32_t index = 0;
+            for (size_t i = m_order.size(); i-- > begin; ++index)
+            {
+                if (i >= begin + kVulkPrefetchAhead)
+                    PrefetchForMotion(order[i - kVulkPrefetchAhead]);
+                CVulkParticle& q = *order[i];
+                float n[3];
+                noise(q, n);
+                move(q, n, index, plainLayer);
+            }
         }
     };
     if (!deflect && m_desc->children.empty())
