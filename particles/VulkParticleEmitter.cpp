@@ -410,6 +410,41 @@ struct CVulkParticleLayer::SOverLife
     SVarying* varyingEnd = varying;
 };
 
+namespace {
+
+// A curve of two keys, evaluated with CVulkCurve::Evaluate's operations in its order (the same
+// bits) from values gathered once: the key count, the keys' place and the difference of their
+// values are not worked out again for every particle.
+struct STwoKeyCurve
+{
+    explicit STwoKeyCurve(const CVulkCurve* curve) : valid(curve && curve->GetKeyCount() == 2)
+    {
+        if (!valid)
+            return;
+        const SVulkKey* keys = curve->GetKeys();
+        t0 = keys[0].time, t1 = keys[1].time, v0 = keys[0].value, v1 = keys[1].value;
+        span = t1 - t0;
+        rise = v1 - v0;
+        smooth = curve->IsSmooth();
+    }
+    float Evaluate(float time) const
+    {
+        if (time <= t0)
+            return v0;
+        if (time >= t1)
+            return v1;
+        const float u = span > 0.0f ? (time - t0) / span : 1.0f;
+        const float s = smooth ? (3.0f - 2.0f * u) * u * u : u;
+        return v0 + rise * s;
+    }
+
+    bool valid;
+    bool smooth = false;
+    float t0 = 0.0f, t1 = 0.0f, v0 = 0.0f, v1 = 0.0f, span = 0.0f, rise = 0.0f;
+};
+
+} // namespace
+
 CVulkParticleLayer::~CVulkParticleLayer()
 {
     Kill();
@@ -838,6 +873,10 @@ void CVulkParticleLayer::Live(float time, float step)
     // steps, which otherwise cost their tests and the registers they keep for every particle.
     const bool simple = !immortal && !animated && !randomColor && !overLife.colorVaries && !weightVaries &&
                         m_desc->children.empty() && !prefetchValues;
+    // In the simple walk the only value that can vary with age is the visibility (a fade); its
+    // curve, when it has two keys (a fade in or out), is evaluated from keys gathered here.
+    const CVulkCurve* fade = overLife.varying != overLife.varyingEnd ? overLife.varying->curve : nullptr;
+    const STwoKeyCurve twoKeys(fade);
     // Newest first, as the list runs. The dead leave the order as nulls, gathered after the walk.
     CVulkParticle** order = m_order.data();
     const size_t begin = m_orderBegin;
@@ -896,8 +935,10 @@ void CVulkParticleLayer::Live(float time, float step)
 
             if constexpr (kSimple)
             {
-                for (const SOverLife::SVarying* v = overLife.varying; v != overLife.varyingEnd; ++v)
-                    q.*v->value.value = SOverLife::Scaled(q, v->value, v->curve->Evaluate(p));
+                if (twoKeys.valid)
+                    q.visibility = q.baseVisibility * twoKeys.Evaluate(p);
+                else if (fade)
+                    q.visibility = q.baseVisibility * fade->Evaluate(p);
                 const float w = q.baseWeight * weightConstant * 25.0f * kScale * step;
                 if (is3D)
                     q.direction[2] -= w;
