@@ -8,9 +8,9 @@
 //   of the kit does: with phases in the order of the particles, neighbours read the same cells
 //   of the noise's tables and take the same branches, which made the plain loop some 5 to 10 %
 //   faster than the same loop over particles born at random phases.
-// - Particles.draw: Render of those particles into the library's staging memory and a device
-//   that copies every batch into its buffer; the reference writes the same number of rotated,
-//   coloured quads of the same layout into memory.
+// - Particles.draw: Render of those particles into a device whose buffer lends its memory, as
+//   the game's buffers do through their lock (the kit writes its quads there); the reference
+//   writes the same number of rotated, coloured quads of the same layout into memory.
 // Items are particles. Each case prints the kit's rate as a ratio of the reference's.
 #include <benchmark/benchmark.h>
 
@@ -60,7 +60,8 @@ private:
     int32_t m_position = 0;
 };
 
-class CBuffer : public IVulkVertexBuffer
+// Lends its memory as the game's buffers do (their lock hands out memory the kit fills).
+class CBuffer : public IVulkLendingVertexBuffer
 {
 public:
     explicit CBuffer(int32_t bytes) : m_bytes(size_t(bytes)) {}
@@ -69,6 +70,8 @@ public:
         std::memcpy(m_bytes.data() + offset, source, size_t(count));
         return 0;
     }
+    uint8_t* Lock(int32_t offset, int32_t, int32_t) override { return m_bytes.data() + offset; }
+    int32_t Unlock() override { return 0; }
 
 private:
     std::vector<uint8_t> m_bytes;

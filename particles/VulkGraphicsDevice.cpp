@@ -15,17 +15,27 @@ using VulkParticles::VulkGraphics::IVulkVertexBuffer;
 
 int32_t CVulkEngineVertexBuffer::CopyData(const void* source, int32_t byteOffset, int32_t byteCount, int32_t discard)
 {
+    uint8_t* data = Lock(byteOffset, byteCount, discard);
+    if (!data)
+        return -1;
+    std::memcpy(data, source, size_t(byteCount));
+    return Unlock();
+}
+
+uint8_t* CVulkEngineVertexBuffer::Lock(int32_t byteOffset, int32_t byteCount, int32_t discard)
+{
     if (!m_buffer || byteOffset < 0 || byteCount < 0 ||
         int64_t(byteOffset) + byteCount > int64_t(m_buffer->GetVertexCount()) * m_buffer->GetStride())
-        return -1;
+        return nullptr;
     m_buffer->Lock(byteOffset, byteCount, discard != 0);
     void* data = m_buffer->GetData();
     if (!data)
-    {
         m_buffer->Unlock();
-        return -1;
-    }
-    std::memcpy(data, source, size_t(byteCount));
+    return static_cast<uint8_t*>(data);
+}
+
+int32_t CVulkEngineVertexBuffer::Unlock()
+{
     m_buffer->Unlock();
     return 0;
 }

@@ -16,8 +16,9 @@ class CGraphics;
 
 namespace Particles {
 
-// An engine vertex buffer seen by the kit.
-class CVulkEngineVertexBuffer : public VulkParticles::VulkGraphics::IVulkVertexBuffer
+// An engine vertex buffer seen by the kit. It lends the memory its lock gives, so the kit writes
+// its quads there directly.
+class CVulkEngineVertexBuffer : public VulkParticles::VulkGraphics::IVulkLendingVertexBuffer
 {
 public:
     explicit CVulkEngineVertexBuffer(const Engine::ref_ptr<Engine::Graphics::CVertexBuffer>& buffer)
@@ -25,6 +26,9 @@ public:
     {
     }
     int32_t CopyData(const void* source, int32_t byteOffset, int32_t byteCount, int32_t discard) override;
+    // Null for a range outside the buffer, or when the lock gives no memory.
+    uint8_t* Lock(int32_t byteOffset, int32_t byteCount, int32_t discard) override;
+    int32_t Unlock() override;
     const Engine::ref_ptr<Engine::Graphics::CVertexBuffer>& GetBuffer() const { return m_buffer; }
 
 private:

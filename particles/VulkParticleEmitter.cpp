@@ -410,6 +410,41 @@ struct CVulkParticleLayer::SOverLife
     SVarying* varyingEnd = varying;
 };
 
+namespace {
+
+// A curve of two keys, evaluated with CVulkCurve::Evaluate's operations in its order (the same
+// bits) from values gathered once: the key count, the keys' place and the difference of their
+// values are not worked out again for every particle.
+struct STwoKeyCurve
+{
+    explicit STwoKeyCurve(const CVulkCurve* curve) : valid(curve && curve->GetKeyCount() == 2)
+    {
+        if (!valid)
+            return;
+        const SVulkKey* keys = curve->GetKeys();
+        t0 = keys[0].time, t1 = keys[1].time, v0 = keys[0].value, v1 = keys[1].value;
+        span = t1 - t0;
+        rise = v1 - v0;
+        smooth = curve->IsSmooth();
+    }
+    float Evaluate(float time) const
+    {
+        if (time <= t0)
+            return v0;
+        if (time >= t1)
+            return v1;
+        const float u = span > 0.0f ? (time - t0) / span : 1.0f;
+        const float s = smooth ? (3.0f - 2.0f * u) * u * u : u;
+        return v0 + rise * s;
+    }
+
+    bool valid;
+    bool smooth = false;
+    float t0 = 0.0f, t1 = 0.0f, v0 = 0.0f, v1 = 0.0f, span = 0.0f, rise = 0.0f;
+};
+
+} // namespace
+
 CVulkParticleLayer::~CVulkParticleLayer()
 {
     Kill();
@@ -838,6 +873,10 @@ void CVulkParticleLayer::Live(float time, float step)
     // steps, which otherwise cost their tests and the registers they keep for every particle.
     const bool simple = !immortal && !animated && !randomColor && !overLife.colorVaries && !weightVaries &&
                         m_desc->children.empty() && !prefetchValues;
+    // In the simple walk the only value that can vary with age is the visibility (a fade); its
+    // curve, when it has two keys (a fade in or out), is evaluated from keys gathered here.
+    const CVulkCurve* fade = overLife.varying != overLife.varyingEnd ? overLife.varying->curve : nullptr;
+    const STwoKeyCurve twoKeys(fade);
     // Newest first, as the list runs. The dead leave the order as nulls, gathered after the walk.
     CVulkParticle** order = m_order.data();
     const size_t begin = m_orderBegin;
@@ -896,8 +935,10 @@ void CVulkParticleLayer::Live(float time, float step)
 
             if constexpr (kSimple)
             {
-                for (const SOverLife::SVarying* v = overLife.varying; v != overLife.varyingEnd; ++v)
-                    q.*v->value.value = SOverLife::Scaled(q, v->value, v->curve->Evaluate(p));
+                if (twoKeys.valid)
+                    q.visibility = q.baseVisibility * twoKeys.Evaluate(p);
+                else if (fade)
+                    q.visibility = q.baseVisibility * fade->Evaluate(p);
                 const float w = q.baseWeight * weightConstant * 25.0f * kScale * step;
                 if (is3D)
                     q.direction[2] -= w;
@@ -1021,65 +1062,100 @@ void CVulkParticleLayer::Move(float time, float step)
     const float s = 0.05f * kScale * step;
     CVulkParticle* const* order = m_order.data();
     const size_t begin = m_orderBegin;
+    // The noise's offsets of one particle (zero without motion randomness).
+    auto noise = [&](const CVulkParticle& q, float n[3]) {
+        n[0] = n[1] = n[2] = 0.0f;
+        if (q.motionRandomness != 0.0f)
+        {
+            const float amp = q.motionRandomness * 0.01f;
+            const float g = q.noisePhase + drift;
+            n[0] = amp * Engine::Geometry::IntegrateNoise1(g, g + s);
+            n[1] = amp * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
+            if (is3D)
+                n[2] = amp * Engine::Geometry::IntegrateNoise1(g + 940.0f, g + 940.0f + s);
+        }
+    };
     // Layers without deflectors and child emitters (most) walk without those steps compiled in:
     // the deflectors' path held registers that every particle's values then gave up.
+    auto move = [&](CVulkParticle& q, const float n[3], int32_t index, auto plainLayer)
+                    __attribute__((always_inline)) {
+        constexpr bool kPlain = decltype(plainLayer)::value;
+        float v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = q.velocity * q.direction[k] + force[k] * q.forceInfluence;
+        if (kPlain || !deflect)
+        {
+            for (int k = 0; k < 3; ++k)
+                q.position[k] += (step + n[k]) * v[k] * q.zoom;
+        }
+        else
+            MoveThroughDeflectors(own, parents, q, time, step, v, index);
+
+        if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
+        {
+            float dx = q.position[0] - q.origin[0];
+            float dy = q.position[1] - q.origin[1];
+            if (q.orbitSpeed != 0.0f)
+            {
+                const float angle = step * q.orbitSpeed;
+                const float ca = std::cos(angle), sa = std::sin(angle);
+                const float x = ca * dx - sa * dy;
+                dy = ca * dy + sa * dx;
+                dx = x;
+                if (m_desc->orientationMode != 1)
+                    q.imageAngle += angle;
+            }
+            if (q.attraction != 0.0f)
+            {
+                dx *= 1.0f - step * q.attraction;
+                dy *= 1.0f - step * q.attraction;
+            }
+            q.position[0] = q.origin[0] + dx;
+            q.position[1] = q.origin[1] + dy;
+        }
+        q.imageAngle += step * q.spin;
+        q.meshAngle += step * q.meshSpin;
+        // Only particles of layers with child emitters can have children.
+        if (!kPlain && q.children)
+            for (const auto& child : *q.children)
+                child.second->Move(time - child.first, step);
+    };
     auto walk = [&](auto plainLayer) {
         constexpr bool kPlain = decltype(plainLayer)::value;
-        int32_t index = 0;
-        for (size_t i = m_order.size(); i-- > begin; ++index)
+        if constexpr (kPlain)
         {
-            if (i >= begin + kVulkPrefetchAhead)
-                PrefetchForMotion(order[i - kVulkPrefetchAhead]);
-            CVulkParticle& q = *order[i];
-            float n[3] = {0.0f, 0.0f, 0.0f};
-            if (q.motionRandomness != 0.0f)
+            // A short run of particles at a time: first their noise, then their motion. The
+            // noise is a call, and across a call every value of the motion (the force, the
+            // step, the particle's own) was saved and loaded again; in a walk of its own the
+            // motion keeps them in registers, and the run's records are still in the cache.
+            constexpr size_t kRun = 32;
+            float n[kRun][3];
+            for (size_t top = m_order.size(); top > begin;)
             {
-                const float amp = q.motionRandomness * 0.01f;
-                const float g = q.noisePhase + drift;
-                n[0] = amp * Engine::Geometry::IntegrateNoise1(g, g + s);
-                n[1] = amp * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
-                if (is3D)
-                    n[2] = amp * Engine::Geometry::IntegrateNoise1(g + 940.0f, g + 940.0f + s);
-            }
-            float v[3];
-            for (int k = 0; k < 3; ++k)
-                v[k] = q.velocity * q.direction[k] + force[k] * q.forceInfluence;
-            if (kPlain || !deflect)
-            {
-                for (int k = 0; k < 3; ++k)
-                    q.position[k] += (step + n[k]) * v[k] * q.zoom;
-            }
-            else
-                MoveThroughDeflectors(own, parents, q, time, step, v, index);
-
-            if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
-            {
-                float dx = q.position[0] - q.origin[0];
-                float dy = q.position[1] - q.origin[1];
-                if (q.orbitSpeed != 0.0f)
+                const size_t low = top - begin > kRun ? top - kRun : begin;
+                for (size_t i = top; i-- > low;)
                 {
-                    const float angle = step * q.orbitSpeed;
-                    const float ca = std::cos(angle), sa = std::sin(angle);
-                    const float x = ca * dx - sa * dy;
-                    dy = ca * dy + sa * dx;
-                    dx = x;
-                    if (m_desc->orientationMode != 1)
-                        q.imageAngle += angle;
+                    if (i >= begin + kVulkPrefetchAhead)
+                        PrefetchForMotion(order[i - kVulkPrefetchAhead]);
+                    noise(*order[i], n[i - low]);
                 }
-                if (q.attraction != 0.0f)
-                {
-                    dx *= 1.0f - step * q.attraction;
-                    dy *= 1.0f - step * q.attraction;
-                }
-                q.position[0] = q.origin[0] + dx;
-                q.position[1] = q.origin[1] + dy;
+                for (size_t i = top; i-- > low;)
+                    move(*order[i], n[i - low], 0, plainLayer);
+                top = low;
             }
-            q.imageAngle += step * q.spin;
-            q.meshAngle += step * q.meshSpin;
-            // Only particles of layers with child emitters can have children.
-            if (!kPlain && q.children)
-                for (const auto& child : *q.children)
-                    child.second->Move(time - child.first, step);
+        }
+        else
+        {
+            int32_t index = 0;
+            for (size_t i = m_order.size(); i-- > begin; ++index)
+            {
+                if (i >= begin + kVulkPrefetchAhead)
+                    PrefetchForMotion(order[i - kVulkPrefetchAhead]);
+                CVulkParticle& q = *order[i];
+                float n[3];
+                noise(q, n);
+                move(q, n, index, plainLayer);
+            }
         }
     };
     if (!deflect && m_desc->children.empty())

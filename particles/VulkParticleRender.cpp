@@ -42,35 +42,74 @@ void RotateAbout(float v[3], const float axis[3], float angle)
         v[k] = v[k] * c + cross[k] * s + axis[k] * dot * (1.0f - c);
 }
 
-// The batch of quads waiting in the staging memory and its place in the shared vertex buffer.
+// The batch of quads waiting to be drawn and its place in the shared vertex buffer. The quads
+// are written into memory the buffer lends when it can (IVulkLendingVertexBuffer), else into the
+// staging memory, and copied into the buffer when the batch is drawn.
 struct SBatch
 {
     CVulkParticleLibrary& library;
     VulkGraphics::IVulkGraphicsDevice& device;
     int32_t stride;
     int32_t first;   // first free vertex of the buffer when the batch began
-    int32_t pending; // quads in the staging memory
-    // Where the next quad goes in the staging memory. Kept here: worked out from the library's
-    // staging pointer for every quad, that pointer had to be read again after every quad's
-    // stores (they could have changed it, for all the compiler knows).
+    int32_t pending; // quads written and not yet drawn
+    VulkGraphics::IVulkLendingVertexBuffer* lender =
+        dynamic_cast<VulkGraphics::IVulkLendingVertexBuffer*>(library.GetVertexBuffer());
+    // Quads the lent memory holds; 0 when nothing is lent (the batch goes through the staging
+    // memory then).
+    int32_t lent = 0;
+    // Where the next quad goes. Kept here: worked out from the library's staging pointer for
+    // every quad, that pointer had to be read again after every quad's stores (they could have
+    // changed it, for all the compiler knows).
     uint8_t* next = library.GetStaging() + size_t(pending) * 4 * size_t(stride);
 
-    uint8_t* NextQuad() const { return next; }
+    // Where the next quad goes; at most `ahead` quads (this one included) may still come before
+    // the walk ends, so a lending buffer lends no more than that and the room left in it.
+    uint8_t* NextQuad(size_t ahead)
+    {
+        if (pending == 0 && lent == 0 && lender)
+            Lend(ahead);
+        return next;
+    }
+    void Lend(size_t ahead)
+    {
+        const int32_t room = CVulkParticleLibrary::kBatchSize - first / 4;
+        if (room <= 0)
+            return;
+        const int32_t quads = ahead < size_t(room) ? int32_t(ahead) : room;
+        if (uint8_t* memory = lender->Lock(first * stride, quads * 4 * stride, first == 0 ? 1 : 0))
+        {
+            next = memory;
+            lent = quads;
+        }
+    }
     void Added()
     {
         ++pending;
         next += 4 * size_t(stride);
     }
+    // Whether the lent memory is full (the walk's bound was reached): the batch must be drawn
+    // before another quad is written.
+    bool LentFull() const { return pending == lent; }
 
     void Flush(bool full)
     {
         next = library.GetStaging();
-        if (pending > 0)
+        if (lent > 0)
+        {
+            lent = 0;
+            const int32_t status = lender->Unlock();
+            if (status < 0)
+                throw CVulkGraphicsException(status, "Can't copy data to particles vertex buffer");
+        }
+        else if (pending > 0)
         {
             const int32_t status = library.GetVertexBuffer()->CopyData(library.GetStaging(), first * stride,
                                                                        pending * 4 * stride, first == 0 ? 1 : 0);
             if (status < 0)
                 throw CVulkGraphicsException(status, "Can't copy data to particles vertex buffer");
+        }
+        if (pending > 0)
+        {
             device.DrawQuads(library.GetVertexBuffer(), first / 4, pending, 0);
             first += pending * 4;
             pending = 0;
@@ -433,7 +472,8 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
 #endif
     // Inlined in both walks below: as a call, each particle paid for saving and restoring the
     // registers the quad's arithmetic needs.
-    auto draw = [&](const CVulkParticle& p) __attribute__((always_inline)) {
+    // `ahead`: how many particles the walk has left, this one included.
+    auto draw = [&](const CVulkParticle& p, size_t ahead) __attribute__((always_inline)) {
         if (p.visibility <= kMinVisibility || !p.alive)
             return;
         if (p.frame != boundFrame)
@@ -445,20 +485,23 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             device->SetTexture(0, texture);
             boundFrame = p.frame;
         }
+        uint8_t* out = batch.NextQuad(ahead);
         if (!flat)
-            WriteQuad(p, batch.NextQuad(), writer);
+            WriteQuad(p, out, writer);
         else if (writer.stride == 28)
-            WriteFlatQuad<28>(p, batch.NextQuad(), flatWriter);
+            WriteFlatQuad<28>(p, out, flatWriter);
         else
 #if defined(__SSE2__)
-            WriteFlatQuadSse(p, batch.NextQuad(), flatWriter, flatWriterSse);
+            WriteFlatQuadSse(p, out, flatWriter, flatWriterSse);
 #else
-            WriteFlatQuad<24>(p, batch.NextQuad(), flatWriter);
+            WriteFlatQuad<24>(p, out, flatWriter);
 #endif
         batch.Added();
         ++own;
         if (batch.first / 4 + batch.pending >= CVulkParticleLibrary::kBatchSize)
             batch.Flush(true);
+        else if (batch.LentFull())
+            batch.Flush(false);
     };
 
     CVulkParticle* const* order = m_order.data();
@@ -472,7 +515,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
-                draw(*order[i]);
+                draw(*order[i], i - begin + 1);
         }
     }
     else
@@ -486,7 +529,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             if (i + kVulkPrefetchAhead < end)
                 PrefetchForDrawing(order[i + kVulkPrefetchAhead]);
             if (consider())
-                draw(*order[i]);
+                draw(*order[i], end - i);
         }
     }
     batch.Flush(false);

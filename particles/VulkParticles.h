@@ -102,6 +102,20 @@ public:
     virtual ~IVulkVertexBuffer() = default;
 };
 
+// A vertex buffer that can also lend its own memory: the kit writes a batch's quads straight
+// into it instead of into the staging memory and copying them over (the copy was about a sixth
+// of drawing a layer). A buffer that only takes copies is drawn through the staging memory.
+class IVulkLendingVertexBuffer : public IVulkVertexBuffer
+{
+public:
+    // byteCount bytes of the buffer from byteOffset for the caller to fill (discard as for
+    // CopyData), or null when the buffer cannot lend them now (the caller copies instead). Every
+    // lent range is handed back with Unlock before the buffer is drawn or lent again.
+    virtual uint8_t* Lock(int32_t byteOffset, int32_t byteCount, int32_t discard) = 0;
+    // Returns a status like CopyData's.
+    virtual int32_t Unlock() = 0;
+};
+
 class IVulkTexture
 {
 public:

@@ -28,14 +28,21 @@ struct SDraw
 
 class CFakeDevice;
 
-class CFakeBuffer : public IVulkVertexBuffer
+// Lends memory only when its device says so (`lend`); then every lent range is memory of its
+// own, exactly as long as asked, that reaches `data` only at Unlock: a quad written outside the
+// range or after the unlock is caught by the address sanitizer or never reaches `data`.
+class CFakeBuffer : public IVulkLendingVertexBuffer
 {
 public:
     CFakeBuffer(CFakeDevice* device, int32_t bytes) : m_device(device), data(size_t(bytes)) {}
     int32_t CopyData(const void* source, int32_t byteOffset, int32_t byteCount, int32_t discard) override;
+    uint8_t* Lock(int32_t byteOffset, int32_t byteCount, int32_t discard) override;
+    int32_t Unlock() override;
 
     CFakeDevice* m_device;
     std::vector<uint8_t> data;
+    std::unique_ptr<uint8_t[]> lent;
+    int32_t lentOffset = 0, lentCount = 0;
 };
 
 class CFakeTexture : public IVulkTexture
@@ -108,9 +115,11 @@ public:
         textureChanges.push_back(texture);
         return 0;
     }
-    int32_t DrawQuads(IVulkVertexBuffer*, int32_t first, int32_t count, int32_t) override
+    int32_t DrawQuads(IVulkVertexBuffer* buffer, int32_t first, int32_t count, int32_t) override
     {
         draws.push_back({first, count, bound});
+        if (static_cast<CFakeBuffer*>(buffer)->lent)
+            ++drawnWhileLent;
         return 0;
     }
     uint8_t IsColorRgba() override { return rgba; }
@@ -124,6 +133,9 @@ public:
     std::vector<std::pair<int32_t, int32_t>> states, blends;
     std::vector<SBufferInfo> buffers;
     std::vector<SCopy> copies;
+    std::vector<SCopy> locks; // ranges lent
+    int32_t unlocks = 0;
+    int32_t drawnWhileLent = 0, lockedWhileLent = 0;
     std::vector<SDraw> draws;
     std::vector<IVulkTexture*> textureChanges;
     std::vector<std::vector<float>> transforms;
@@ -140,6 +152,8 @@ public:
     bool failVertexBuffer = false;
     bool failTexture = false;
     int32_t failCopy = 0;
+    bool lend = false;
+    int32_t failUnlock = 0;
 };
 
 inline int32_t CFakeBuffer::CopyData(const void* source, int32_t byteOffset, int32_t byteCount, int32_t discard)
@@ -151,6 +165,34 @@ inline int32_t CFakeBuffer::CopyData(const void* source, int32_t byteOffset, int
         return -9;
     std::memcpy(data.data() + byteOffset, source, size_t(byteCount));
     return 0;
+}
+
+inline uint8_t* CFakeBuffer::Lock(int32_t byteOffset, int32_t byteCount, int32_t discard)
+{
+    if (!m_device->lend)
+        return nullptr;
+    if (lent)
+    {
+        ++m_device->lockedWhileLent;
+        return nullptr;
+    }
+    m_device->locks.push_back({byteOffset, byteCount, discard});
+    if (byteOffset < 0 || byteCount <= 0 || size_t(byteOffset) + size_t(byteCount) > data.size())
+        return nullptr;
+    lent.reset(new uint8_t[size_t(byteCount)]);
+    std::memset(lent.get(), 0xCD, size_t(byteCount));
+    lentOffset = byteOffset;
+    lentCount = byteCount;
+    return lent.get();
+}
+
+inline int32_t CFakeBuffer::Unlock()
+{
+    ++m_device->unlocks;
+    if (lent)
+        std::memcpy(data.data() + lentOffset, lent.get(), size_t(lentCount));
+    lent.reset();
+    return m_device->failUnlock;
 }
 
 // A stream over bytes in memory.

@@ -558,3 +558,142 @@ TEST(VulkRender, FramesChangeTexturesAndMeshParticlesSetTransforms)
     ASSERT_GT(kit.device.transforms.size(), 0u);
     EXPECT_EQ(kit.device.transforms.back(), std::vector<float>(12, 0.0f));
 }
+
+namespace {
+
+// What a script of simulations and renders drew: every draw's place and the bytes of its quads,
+// read back right after the render that made it.
+struct SDrawnScript
+{
+    std::vector<std::pair<int32_t, int32_t>> draws; // first quad, count
+    std::vector<std::vector<uint8_t>> quads;        // the bytes of each draw's quads
+    size_t textureChanges = 0;
+    std::vector<int32_t> rendered; // what each render returned
+};
+
+// Streams whose particles die out of their order (both drawing orders, whole, limited and random
+// renders), the demo's animated sparks (textures change within a layer), its snow (particles fade
+// out and are skipped) and a buffer nearly full before a render: the same on every kit, with its
+// generators seeded alike.
+SDrawnScript DrawScript(SKit& kit)
+{
+    KitRandom().Seed(21);
+    Engine::CRandom::Global().Seed(21);
+    SDrawnScript script;
+    const int32_t stride = static_cast<CVulkParticleLibrary*>(kit.library)->GetStride();
+    auto render = [&](auto&& call) {
+        kit.device.draws.clear();
+        script.rendered.push_back(call());
+        for (const SDraw& draw : kit.device.draws)
+        {
+            script.draws.emplace_back(draw.first, draw.count);
+            const auto* bytes = kit.ParticleBuffer().data.data() + size_t(draw.first) * 4 * size_t(stride);
+            script.quads.emplace_back(bytes, bytes + size_t(draw.count) * 4 * size_t(stride));
+        }
+    };
+    for (const bool newestFirst : {false, true})
+    {
+        VulkGen::Emitter emitter;
+        emitter.name = "stream";
+        emitter.layers[0].rate = VulkGen::Curve::Constant(1500.0f);
+        emitter.layers[0].life = VulkGen::Curve::Constant(10.0f);
+        emitter.layers[0].lifeVariation = VulkGen::Curve::Constant(0.9f);
+        emitter.layers[0].velocity = VulkGen::Curve::Constant(40.0f);
+        emitter.layers[0].newestFirst = newestFirst;
+        SDrawn drawn(kit, emitter);
+        for (int step = 1; step <= 12; ++step)
+        {
+            drawn.instance->Move(0.02f * float(step), 0.02f);
+            drawn.instance->Update(0.02f * float(step), 0.02f, 0.0f, 0.0f, 0.0f, true);
+            render([&] { return drawn.instance->Render(); });
+            render([&] { return drawn.instance->RenderLimited(25, false); });
+            render([&] { return drawn.instance->RenderLimited(40, true); });
+        }
+    }
+    std::unique_ptr<IVulkFile> demo = kit.Load(VulkGen::DemoEffects());
+    demo->CreateTextures();
+    for (const char* name : {"Sparks", "Snow"})
+    {
+        std::unique_ptr<IVulkParticleEmitter> emitter(demo->CreateEmitter(name));
+        for (int step = 0; step < 40; ++step)
+        {
+            emitter->Move(0.25f * float(step), 0.25f);
+            emitter->Update(0.25f * float(step), 0.25f, 100.0f, 50.0f, 0.0f, true);
+            render([&] { return emitter->Render(); });
+        }
+    }
+    SDrawn burst(kit, Burst(20));
+    static_cast<CVulkParticleLibrary*>(kit.library)->SetNextVertex(2000);
+    render([&] { return burst.instance->Render(); });
+    script.textureChanges = kit.device.textureChanges.size();
+    return script;
+}
+
+} // namespace
+
+// A buffer that lends its memory gets, in the same draws, the same bytes as one that takes
+// copies of the staging memory, for both vertex formats. Each batch is written into one lent
+// range that starts at the batch's first vertex, holds at least its quads (no more than the
+// walk can still draw: exactly the quads when every particle is drawn), discards from vertex 0
+// only, and is handed back before the batch is drawn.
+TEST(VulkRender, ALendingBufferIsFilledInPlaceWithTheSameQuads)
+{
+    for (const uint32_t flags : {3u, 1u})
+    {
+        SCOPED_TRACE(flags);
+        SKit copying(flags), lending(flags);
+        lending.device.lend = true;
+        const SDrawnScript copied = DrawScript(copying);
+        const SDrawnScript lent = DrawScript(lending);
+        ASSERT_GT(copied.draws.size(), 100u);
+        EXPECT_GT(copied.textureChanges, 10u);
+        EXPECT_EQ(lent.rendered, copied.rendered);
+        EXPECT_EQ(lent.textureChanges, copied.textureChanges);
+        ASSERT_EQ(lent.draws, copied.draws);
+        for (size_t k = 0; k < copied.quads.size(); ++k)
+            ASSERT_EQ(lent.quads[k], copied.quads[k]) << "draw " << k;
+
+        EXPECT_FALSE(copying.device.copies.empty());
+        EXPECT_TRUE(copying.device.locks.empty());
+        EXPECT_TRUE(lending.device.copies.empty());
+        const int32_t quadBytes = 4 * static_cast<CVulkParticleLibrary*>(lending.library)->GetStride();
+        ASSERT_EQ(lending.device.locks.size(), lent.draws.size());
+        EXPECT_EQ(lending.device.unlocks, int32_t(lending.device.locks.size()));
+        EXPECT_EQ(lending.device.drawnWhileLent, 0);
+        EXPECT_EQ(lending.device.lockedWhileLent, 0);
+        for (size_t k = 0; k < lent.draws.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            const SCopy& lock = lending.device.locks[k];
+            EXPECT_EQ(lock.offset, lent.draws[k].first * quadBytes);
+            EXPECT_GE(lock.count, lent.draws[k].second * quadBytes);
+            EXPECT_EQ(lock.discard, lock.offset == 0 ? 1 : 0);
+        }
+        // The last render: 20 particles, all drawn, from quad 500 of 512: 12 there, 8 from 0.
+        const std::vector<SCopy> last(lending.device.locks.end() - 2, lending.device.locks.end());
+        EXPECT_EQ(last[0].offset, 500 * quadBytes);
+        EXPECT_EQ(last[0].count, 12 * quadBytes);
+        EXPECT_EQ(last[1].offset, 0);
+        EXPECT_EQ(last[1].count, 8 * quadBytes);
+    }
+}
+
+// A lent range that cannot be handed back fails the render as a failed copy does.
+TEST(VulkRender, AFailedUnlockIsTheKitsGraphicsError)
+{
+    SKit kit;
+    kit.device.lend = true;
+    SDrawn drawn(kit, Burst(5));
+    kit.device.failUnlock = -4;
+    try
+    {
+        drawn.instance->Render();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CVulkGraphicsException& error)
+    {
+        EXPECT_STREQ(error.GetExceptionMessage(), "Can't copy data to particles vertex buffer");
+        EXPECT_EQ(error.GetResult(), -4);
+    }
+    EXPECT_TRUE(kit.device.draws.empty());
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "particles/VulkParticleEmitter.h"
 #include "tests/particles/FakeVulkDevice.h"
@@ -406,4 +408,54 @@ TEST(VulkSimulation, PrototypeSettingsAndDeflectorList)
     EXPECT_FLOAT_EQ(p->position[1], y);
     // The prototype keeps its own (empty) list.
     EXPECT_EQ(static_cast<CVulkParticleEmitter*>(prototype)->GetDeflectors(), nullptr);
+}
+
+// A layer whose only value that varies with age is its visibility (a fade; the life's simple
+// walk): every particle's visibility is, to the bit, its birth visibility times the curve at its
+// relative age, for fades of two keys (linear, smooth, both keys at one time, keys out of
+// order) and of three.
+TEST(VulkSimulation, FadesGiveTheCurvesValueAtEveryAge)
+{
+    using VulkGen::Curve;
+    using VulkGen::Key;
+    const Curve fades[] = {
+        Curve::Ramp(0.2f, 0.9f, 0.9f, 0.15f),
+        Curve::Ramp(0.1f, 0.35f, 0.8f, 1.0f, true),
+        Curve::Ramp(0.5f, 1.0f, 0.5f, 0.25f),
+        Curve::Ramp(0.7f, 0.2f, 0.3f, 0.9f, true),
+        Curve{{Key{0.0f, 0.0f}, Key{0.3f, 1.0f}, Key{1.0f, 0.0f}}, true},
+    };
+    auto bits = [](float value) {
+        uint32_t b;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
+    };
+    for (size_t c = 0; c < std::size(fades); ++c)
+    {
+        SCOPED_TRACE(c);
+        Seed(3);
+        SKit kit;
+        VulkGen::Emitter emitter = PointEmitter();
+        emitter.layers[0].rate = VulkGen::Curve::Constant(200.0f);
+        emitter.layers[0].life = VulkGen::Curve::Constant(20.0f);
+        emitter.layers[0].lifeVariation = VulkGen::Curve::Constant(0.6f);
+        emitter.layers[0].visibility = VulkGen::Curve::Constant(0.8f);
+        emitter.layers[0].visibilityOverLife = fades[c];
+        SEffect effect(kit, emitter);
+        const CVulkCurve& curve = effect.Layer().GetDesc().curves[LC_OL_VISIBILITY];
+        size_t checked = 0;
+        for (int step = 0; step < 30; ++step)
+        {
+            const float time = 0.05f * float(step);
+            effect.Step(time, 0.05f);
+            for (const CVulkParticle* q : ParticlesOf(effect.Layer()))
+            {
+                const float age = CVulkParticleEmitter::kTimeScale * time - q->birthTime;
+                const float p = q->life > 0.0f ? age / q->life : 1.0f;
+                ASSERT_EQ(bits(q->visibility), bits(q->baseVisibility * curve.Evaluate(p))) << "age " << p;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 1000u);
+    }
 }
