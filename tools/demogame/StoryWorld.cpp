@@ -132,23 +132,18 @@ std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
     return slots;
 }
 
-// Places of the items: a finer grid on the floor, between the standing things' places. A place
-// within a cell of a place a standing thing has taken is left out (the thing's picture would
-// cover the item, or the item the thing's foot). The places nearest the front come first: a
-// tall thing standing in front of a small item would hide it.
-//
-// The yard is open ground, and its front corner is what the first view of the lobby shows at
-// the bottom left, under the dashboard's buttons: its items taken front first lay heaped there,
-// each picture over its neighbours' (the grid's two cells are narrower than an item's picture).
-// Its items lie three cells apart (one picture beside the next, none over another) and from its
-// back, along the lobby's wall, where the view shows them above the dashboard or off to the left.
-std::vector<SSlot> ItemSlotsOf(int32_t room, const SCellRect& cells, const std::vector<SPoint>& taken)
+// Places of the yard's items. The yard is open ground, and its front corner is what the first
+// view of the lobby shows at the bottom left, under the dashboard's buttons: its items lie three
+// cells apart (an item's picture is 45 x 45 pixels on the screen, a cell 32 x 16, so one picture
+// stands beside the next, none over another) and are laid from its back, along the lobby's
+// wall, where the view shows them above the dashboard or off to the left. A place within a
+// cell of a place a standing thing has taken is left out (the thing's picture would cover the
+// item, or the item the thing's foot).
+std::vector<SSlot> YardItemSlots(const SCellRect& cells, const std::vector<SPoint>& taken)
 {
-    const bool yard = room == kYard;
-    const float step = yard ? 3.0f : 2.0f;
     std::vector<SSlot> slots;
-    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += step)
-        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += step) {
+    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += 3.0f)
+        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 3.0f) {
             const SPoint at{cx + 0.5f, cy + 0.5f};
             const bool free = std::none_of(taken.begin(), taken.end(), [&](const SPoint& thing) {
                 return std::abs(thing.x - at.x) <= 1.0f && std::abs(thing.y - at.y) <= 1.0f;
@@ -156,10 +151,38 @@ std::vector<SSlot> ItemSlotsOf(int32_t room, const SCellRect& cells, const std::
             if (free)
                 slots.push_back({at, {cx + 1.0f, cy + 1.0f}, false});
         }
-    std::stable_sort(slots.begin(), slots.end(), [yard](const SSlot& a, const SSlot& b) {
-        return yard ? a.at.x + a.at.y < b.at.x + b.at.y : a.at.x + a.at.y > b.at.x + b.at.y;
-    });
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const SSlot& a, const SSlot& b) { return a.at.x + a.at.y < b.at.x + b.at.y; });
     return slots;
+}
+
+// Places an item of the other rooms may take, on half cells: every place whose picture's foot
+// and whose standing cell (the cell in front of it, where a character picks it up) lie inside
+// the room, the foot two cells or more from the back edges, and not within a cell of a standing
+// thing's place. The places nearest the front come first: a tall thing standing in front of a
+// small item would hide it.
+std::vector<SSlot> FloorItemSlots(const SCellRect& cells, const std::vector<SPoint>& taken)
+{
+    // Places three cells apart first (pictures side by side on them fill the floor without a
+    // gap), then every half cell between them.
+    std::vector<SSlot> lattice, between;
+    for (float cy = cells.y0 + 1; cy <= cells.y1 - 2; cy += 0.5f)
+        for (float cx = cells.x0 + 1; cx <= cells.x1 - 2; cx += 0.5f) {
+            const SPoint at{cx + 0.5f, cy + 0.5f};
+            const bool free = std::none_of(taken.begin(), taken.end(), [&](const SPoint& thing) {
+                return std::abs(thing.x - at.x) <= 1.0f && std::abs(thing.y - at.y) <= 1.0f;
+            });
+            if (!free)
+                continue;
+            const bool onLattice =
+                std::fmod(cx - cells.x0 + 1.0f, 3.0f) == 0.0f && std::fmod(cy - cells.y0, 3.0f) == 0.0f;
+            (onLattice ? lattice : between).push_back({at, {cx + 1.0f, cy + 1.0f}, false});
+        }
+    auto frontFirst = [](const SSlot& a, const SSlot& b) { return a.at.x + a.at.y > b.at.x + b.at.y; };
+    std::stable_sort(lattice.begin(), lattice.end(), frontFirst);
+    std::stable_sort(between.begin(), between.end(), frontFirst);
+    lattice.insert(lattice.end(), between.begin(), between.end());
+    return lattice;
 }
 
 bool IsItem(EStoryRole role)
@@ -167,6 +190,13 @@ bool IsItem(EStoryRole role)
     return role == EStoryRole::Item || role == EStoryRole::KeptItem || role == EStoryRole::HiddenItem ||
            role == EStoryRole::Slave || role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper ||
            role == EStoryRole::PuzzleItem;
+}
+
+// Whether the item lies about for the player to click: not one that flies into the inventory
+// when its key fires, nor a hidden one without a key (a combination or a puzzle makes it).
+bool LiesAbout(const SStoryObject& object)
+{
+    return object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0);
 }
 
 // A picture on the screen, in world pixels.
@@ -201,6 +231,76 @@ bool WhollyCovered(const SPicture& picture, const std::vector<SPicture>& over)
                 return false;
         }
     return true;
+}
+
+bool Overlap(const SPicture& a, const SPicture& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A standing thing's or a door's picture, with the room it stands in (0 for a door).
+struct SStanding
+{
+    SPicture picture;
+    int32_t room;
+};
+
+// How an item's picture lies among the standing things' and doors'. The items come first in
+// the level, so wherever an item's picture lies over a thing's, the pointer takes the item:
+// right where the item is drawn over the thing (in the same room, with its foot lower on the
+// screen), wrong where the thing is drawn over the item (its foot lower, or in a room drawn
+// later) or where a door stands (the door comes first and takes the click). Best is a place in
+// front of its own room's things only (tier 1: the floor just before a thing, where nothing
+// else fits, and the clear floor stays for the items after it); next one clear of them all
+// (tier 0); else (tier 2) one where some of the item shows, its middle under no picture drawn
+// over it, with the fewest points of a grid across it wrongly taken.
+struct SLie
+{
+    static int Rank(int tier) { return tier == 1 ? 0 : tier == 0 ? 1 : tier; }
+    int tier;
+    bool hidden;
+    bool middleWrong;
+    int wrongPoints;
+    bool operator<(const SLie& other) const
+    {
+        if (tier != other.tier)
+            return Rank(tier) < Rank(other.tier);
+        if (hidden != other.hidden)
+            return !hidden;
+        return middleWrong != other.middleWrong ? !middleWrong : wrongPoints < other.wrongPoints;
+    }
+};
+
+SLie LieOf(const SPicture& item, int32_t room, const std::vector<SStanding>& standing)
+{
+    constexpr int kGrid = 5;
+    std::vector<SPicture> over;
+    bool touches = false;
+    for (const SStanding& thing : standing) {
+        if (!Overlap(item, thing.picture))
+            continue;
+        touches = true;
+        if (thing.room != room || thing.picture.bottom >= item.bottom)
+            over.push_back(thing.picture);
+    }
+    if (!touches)
+        return {0, false, false, 0};
+    if (over.empty())
+        return {1, false, false, 0};
+    auto wrong = [&](float x, float y) {
+        return std::any_of(over.begin(), over.end(), [&](const SPicture& o) {
+            return x >= o.left && x <= o.right && y >= o.top && y <= o.bottom;
+        });
+    };
+    std::vector<SPicture> all;
+    for (const SStanding& thing : standing)
+        all.push_back(thing.picture);
+    SLie lie{2, WhollyCovered(item, all), wrong((item.left + item.right) / 2.0f, (item.top + item.bottom) / 2.0f), 0};
+    for (int row = 0; row < kGrid; ++row)
+        for (int column = 0; column < kGrid; ++column)
+            lie.wrongPoints += wrong(item.left + (item.right - item.left) * (float(column) + 0.5f) / float(kGrid),
+                                     item.top + (item.bottom - item.top) * (float(row) + 0.5f) / float(kGrid));
+    return lie;
 }
 
 } // namespace
@@ -243,6 +343,8 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
         if (room.key != 0)
             level.Int(outline, "trigger", room.key);
     }
+    // The doors' and standing things' pictures, which the items' places look at.
+    std::vector<SStanding> standing;
     for (const SStoryLink& link : StoryLinks()) {
         if (!pieces.ways)
             break;
@@ -288,11 +390,12 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
         level.Int(door, "SetOnTrigger", 0x40);
         level.Object("ObjectsOn", doorName, "", 0, p.x, p.y, 80.0f, 150.0f, (std::string(picture) + "-open").c_str());
         level.Outline(level.Layer("ObjectBlock"), doorName, CellOutline(blocked));
+        standing.push_back({{p.x - 40.0f, p.y - 150.0f, p.x + 40.0f, p.y}, 0});
     }
 
     // The objects, each on the next free place of its room (a room with more things than
     // places hands its places out again): first the standing things, then the items on the
-    // places the things have left free; written in the table's order.
+    // places the things have left free.
     std::map<int32_t, size_t> nextStanding, nextItem, itemsOf;
     std::map<int32_t, std::vector<SPoint>> takenByThings;
     std::map<int32_t, SSlot> slotOf;
@@ -304,28 +407,63 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
             slotOf[object.id] = slot;
             takenByThings[object.room].push_back(slot.at);
             thingPictures.push_back(PictureAt(slot.at, object.shape, false));
+            standing.push_back({thingPictures.back(), object.room});
         } else {
             ++itemsOf[object.room];
         }
     // The wing's rooms lie close on the screen: the tall things along a room's back walls reach
-    // over the front of the room before it (the kitchen's big gate over the yard's front). An
-    // item whose place they cover wholly is out of the pointer's reach: it takes the room's
-    // next place that no item has and that they leave free, and the other items keep theirs.
-    std::map<int32_t, size_t> nextSpare = itemsOf;
+    // over the front of the room before it (the kitchen's big gate over the yard's front). A
+    // yard's item whose place they cover wholly takes the yard's next place that no item has
+    // and that they leave free, and the other items keep theirs.
+    std::vector<SPicture> itemPictures;
+    size_t nextSpare = itemsOf[kYard];
     for (const SStoryObject& object : StoryObjects())
-        if (IsItem(object.role)) {
-            const std::vector<SSlot> slots =
-                ItemSlotsOf(object.room, CellsOfRoom(object.room), takenByThings[object.room]);
-            size_t index = nextItem[object.room]++ % slots.size();
+        if (IsItem(object.role) && object.room == kYard) {
+            const std::vector<SSlot> slots = YardItemSlots(CellsOfRoom(kYard), takenByThings[kYard]);
+            size_t index = nextItem[kYard]++ % slots.size();
             if (WhollyCovered(PictureAt(slots[index].at, object.shape, true), thingPictures)) {
-                size_t& spare = nextSpare[object.room];
-                while (spare < slots.size() && WhollyCovered(PictureAt(slots[spare].at, object.shape, true), thingPictures))
-                    ++spare;
-                if (spare < slots.size())
-                    index = spare++;
+                while (nextSpare < slots.size() &&
+                       WhollyCovered(PictureAt(slots[nextSpare].at, object.shape, true), thingPictures))
+                    ++nextSpare;
+                if (nextSpare < slots.size())
+                    index = nextSpare++;
             }
             slotOf[object.id] = slots[index];
+            itemPictures.push_back(PictureAt(slots[index].at, object.shape, true));
         }
+    // The other rooms' items, each on the first place of its room where its picture lies over
+    // no other item's, in any room (the rooms lie close on the screen), and that lies best
+    // among the things and doors (SLie). In the crowded rooms (the workshop: 25 items among 15
+    // things) the places three cells apart, tried first, leave room for all. The items that
+    // never lie about to be clicked (those that fly into the inventory or come out of a
+    // combination) come last and keep no place from the others.
+    auto placeItem = [&](const SStoryObject& object) {
+        const std::vector<SSlot> slots = FloorItemSlots(CellsOfRoom(object.room), takenByThings[object.room]);
+        const SSlot* best = nullptr;
+        SLie bestLie{};
+        for (const SSlot& slot : slots) {
+            const SPicture picture = PictureAt(slot.at, object.shape, true);
+            if (std::any_of(itemPictures.begin(), itemPictures.end(),
+                            [&](const SPicture& other) { return Overlap(picture, other); }))
+                continue;
+            const SLie lie = LieOf(picture, object.room, standing);
+            if (!best || lie < bestLie) {
+                best = &slot;
+                bestLie = lie;
+            }
+            if (lie.tier == 1)
+                break;
+        }
+        // A room too crowded for one more: its places are handed out again.
+        return best ? *best : slots[nextItem[object.room]++ % slots.size()];
+    };
+    for (const bool lying : {true, false})
+        for (const SStoryObject& object : StoryObjects())
+            if (IsItem(object.role) && object.room != kYard && LiesAbout(object) == lying) {
+                slotOf[object.id] = placeItem(object);
+                if (lying)
+                    itemPictures.push_back(PictureAt(slotOf[object.id].at, object.shape, true));
+            }
     // The sample: the first object of each role with each item kind, key and card flag and
     // track, and the gate of the forced pattern.
     std::set<std::tuple<int, int, bool, bool, bool>> sampled;
@@ -335,7 +473,17 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
         const bool first = sampled.insert({int(object.role), kind, object.isKey, object.isCard, record}).second;
         return first || object.id == StoryIds::kDynamiteGate;
     };
-    for (const SStoryObject& object : StoryObjects()) {
+    // Written items first, then the standing things, each in the table's order: the pointer
+    // takes the first object of the level under it, and an item lying in front of a thing is
+    // drawn over it, so there the click is the item's (the places above keep an item, as far as
+    // its room allows, from lying where a thing is drawn over it).
+    std::vector<const SStoryObject*> order;
+    for (const bool items : {true, false})
+        for (const SStoryObject& object : StoryObjects())
+            if (IsItem(object.role) == items)
+                order.push_back(&object);
+    for (const SStoryObject* written : order) {
+        const SStoryObject& object = *written;
         if (!pieces.objects)
             break;
         if (pieces.sample && !inSample(object))

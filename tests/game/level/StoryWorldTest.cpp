@@ -27,6 +27,7 @@
 #include "game/level/SimpleObjects.h"
 #include "game/level/SwitchObjects.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/game/level/LevelRecorders.h"
 #include "tools/demogame/StoryWorld.h"
 
 namespace LevelTest {
@@ -405,6 +406,43 @@ TEST_F(StoryWorld, EveryItemLyingAboutHasAPartOfItsPictureNoStandingThingCovers)
     EXPECT_GT(items, 50u);
 }
 
+// The items lying about in the lobby and every story room, with their pictures on the screen.
+struct SLyingItem
+{
+    int32_t id;
+    int32_t room;
+    const char* roomName;
+    IGameObject* object;
+    Engine::Geometry::CRect picture;
+};
+
+const char* RoomNameOf(int32_t room)
+{
+    for (const DemoGame::SStoryRoom& story : DemoGame::StoryRooms())
+        if (story.id == room)
+            return story.name;
+    return room == DemoGame::HotelIds::kLobby ? "lobby" : "no room";
+}
+
+std::vector<SLyingItem> ItemsLyingAbout(CHotelLevel& level)
+{
+    std::vector<SLyingItem> items;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        IGameObject* found = level.Objects().GetObjectById(object.id).Get();
+        if (!ClickableInTheHotel(object) || !Engine::DynamicCast<CInventoryItem>(found))
+            continue;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        items.push_back({object.id, object.room, RoomNameOf(object.room), found, rect});
+    }
+    return items;
+}
+
+bool PicturesOverlap(const Engine::Geometry::CRect& p, const Engine::Geometry::CRect& q)
+{
+    return p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
+}
+
 // The yard is open ground, the first of the hotel the player sees: the items lying in it lie
 // apart, no picture over another's (they lay heaped, each key and paper half over the next, and
 // the one under could only be pointed at through the gaps).
@@ -412,24 +450,118 @@ TEST_F(StoryWorld, TheYardsItemsLieApartNoPictureOverAnother)
 {
     CHotelLevel& level = MakeLevel();
     level.Load();
-    std::vector<std::pair<int32_t, Engine::Geometry::CRect>> pictures;
-    for (const SStoryObject& object : DemoGame::StoryObjects()) {
-        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(object.id);
-        if (object.room != DemoGame::StoryIds::kYard || !ClickableInTheHotel(object) ||
-            !Engine::DynamicCast<CInventoryItem>(found.Get()))
-            continue;
-        Engine::Geometry::CRect rect{};
-        found->GetRect(rect, true);
-        pictures.emplace_back(object.id, rect);
+    std::vector<SLyingItem> yard;
+    for (const SLyingItem& item : ItemsLyingAbout(level))
+        if (item.room == DemoGame::StoryIds::kYard)
+            yard.push_back(item);
+    ASSERT_GE(yard.size(), 8u);
+    for (size_t a = 0; a < yard.size(); ++a)
+        for (size_t b = a + 1; b < yard.size(); ++b)
+            EXPECT_FALSE(PicturesOverlap(yard[a].picture, yard[b].picture))
+                << "the pictures of items " << yard[a].id << " and " << yard[b].id << " overlap";
+}
+
+// In every room each item lying about lies on its own room's floor, where a character
+// reaches it: its picture's foot and the point a character picks it up from both lie in the
+// room the story puts it in (an item just outside its room belongs to none and is never
+// hovered). No item's picture lies over another's, in its room or in a neighbour's (the rooms
+// lie close on the screen): heaped, each paper and key half over the next, the one under could
+// only be pointed at through the gaps.
+TEST_F(StoryWorld, EveryRoomsItemsLieOnItsFloorNoPictureOverAnother)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    const std::vector<SLyingItem> items = ItemsLyingAbout(level);
+    ASSERT_GT(items.size(), 80u);
+    std::map<int32_t, size_t> perRoom;
+    for (const SLyingItem& item : items) {
+        ++perRoom[item.room];
+        EXPECT_TRUE(item.object->room && item.object->room->id == item.room)
+            << "item " << item.id << " of the " << item.roomName << " is in room "
+            << (item.object->room ? item.object->room->id : -1);
+        const int32_t footX = (item.picture.left + item.picture.right) / 2;
+        CHotelRoom* under = nullptr;
+        level.Rooms().FindRoomAt(-1, under, false, footX, item.picture.bottom - 1);
+        EXPECT_TRUE(under && under->id == item.room)
+            << "the foot of item " << item.id << " lies outside the " << item.roomName << " at " << footX << ","
+            << item.picture.bottom;
+        Engine::Geometry::CPoint use{};
+        item.object->GetCenter(use, false, item.room);
+        CHotelRoom* standing = nullptr;
+        level.Rooms().FindRoomAt(-1, standing, false, use.x, use.y);
+        EXPECT_TRUE(standing && standing->id == item.room)
+            << "item " << item.id << " of the " << item.roomName << " is picked up from " << use.x << "," << use.y
+            << ", in room " << (standing ? standing->id : -1);
     }
-    ASSERT_GE(pictures.size(), 8u);
-    for (size_t a = 0; a < pictures.size(); ++a)
-        for (size_t b = a + 1; b < pictures.size(); ++b) {
-            const Engine::Geometry::CRect& p = pictures[a].second;
-            const Engine::Geometry::CRect& q = pictures[b].second;
-            EXPECT_FALSE(p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom)
-                << "the pictures of items " << pictures[a].first << " and " << pictures[b].first << " overlap";
-        }
+    for (size_t a = 0; a < items.size(); ++a)
+        for (size_t b = a + 1; b < items.size(); ++b)
+            EXPECT_FALSE(PicturesOverlap(items[a].picture, items[b].picture))
+                << "the pictures of items " << items[a].id << " (" << items[a].roomName << ") and " << items[b].id
+                << " (" << items[b].roomName << ") overlap";
+    size_t rooms = 0;
+    for (const auto& [room, count] : perRoom)
+        rooms += count >= 2;
+    EXPECT_GE(rooms, 12u) << "rooms with two or more items lying about";
+}
+
+// Each item lying about is the one the level's own pointer input takes under the pointer at the
+// middle of its picture, and over most of the picture, with every room open and every hidden
+// item shown (the most there ever is over it): an item under a standing thing's or a door's
+// picture that comes first in the level is found nowhere there (the records of the hall lay
+// under its doors and terminals, the workshop's parts under its machines). The characters, who
+// walk about, are left out.
+TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    CInterfaceRecorder gameInterface;
+    CScreenRecorder screen;
+    level.SetGameInterface(&gameInterface);
+    level.SetGameScreen(&screen);
+    level.inputEnabled = true;
+    level.PointerInput().hoverableUnitsMask = 0;
+    for (int i = 0; i < 100 && level.IsScreenBusy(); ++i)
+        Step();
+    ASSERT_FALSE(level.IsScreenBusy());
+    for (const std::unique_ptr<CHotelRoom>& room : level.Rooms().GetRooms())
+        room->active = true;
+    const std::vector<SLyingItem> items = ItemsLyingAbout(level);
+    for (const SLyingItem& item : items)
+        item.object->SetVisible(true, true);
+    Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
+    // What the pointer takes at a world point, in the view centred on another.
+    auto pointed = [&](const Engine::Geometry::CVector2& at) {
+        const Engine::Geometry::CVector2 p = level.Camera().WorldPointToScreen(at);
+        mouse->x = int(std::lround(p.x));
+        mouse->y = int(std::lround(p.y));
+        Parts().Update(0.0, m_time);
+        level.Update(0.0, m_time);
+        return level.PointerInput().GetActiveObject().Get();
+    };
+    constexpr int kGrid = 5;
+    size_t checked = 0;
+    for (const SLyingItem& item : items) {
+        const Engine::Geometry::CRect& r = item.picture;
+        Engine::Geometry::CVector2 middle{float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f};
+        Engine::Geometry::CVector2 centre = middle;
+        level.Camera().CenterCameraOnPoint(centre);
+        level.Update(0.0, m_time);
+        IGameObject* atMiddle = pointed(middle);
+        int taken = 0;
+        for (int row = 0; row < kGrid; ++row)
+            for (int column = 0; column < kGrid; ++column)
+                taken += pointed({float(r.left) + float(r.right - r.left) * (float(column) + 0.5f) / kGrid,
+                                  float(r.top) + float(r.bottom - r.top) * (float(row) + 0.5f) / kGrid}) == item.object;
+        EXPECT_EQ(atMiddle, item.object) << "item " << item.id << " of the " << item.roomName
+                                         << ": at the middle of its picture the pointer takes "
+                                         << (atMiddle ? atMiddle->id : -1) << "; it takes the item at " << taken
+                                         << " of " << kGrid * kGrid << " points of the picture";
+        EXPECT_GE(taken * 2, kGrid * kGrid) << "item " << item.id << " of the " << item.roomName
+                                            << ": the pointer takes it at only " << taken << " of " << kGrid * kGrid
+                                            << " points of its picture";
+        ++checked;
+    }
+    EXPECT_GT(checked, 80u);
 }
 
 // An item whose puzzle a bare-hand use opens where it lies, and that a later quest takes (the
