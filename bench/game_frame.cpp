@@ -22,7 +22,9 @@
 //   steps and frames, on the engine's running clock), one second per iteration; its rate is the
 //   program's frames per second (at least 30 at 1024x768), beside the replay's own rate.
 // After the run the figures are printed as ratios with their targets, with what the replay
-// draws otherwise than the game (SdlReplay.h) and how far its pixels are from the game's frame.
+// draws otherwise than the game (SdlReplay.h), how far its pixels are from the game's frame, and
+// into how many runs of joinable draws the recorded frame falls with its textures as they are and
+// with one texture for every picture.
 // The game's sides report, as their labels, what a frame sent to OpenGL: draw calls, state
 // changes, texture bindings and triangles.
 //
@@ -42,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <time.h>
@@ -424,6 +427,34 @@ void DumpRecord()
                  total / double(std::max(1, width * height)), clearTotal, opaqueTotal);
 }
 
+// The runs of consecutive draws of the recorded frame that one call could carry: same target,
+// kind, sampling, stage operations, blend and alpha test; with `sameTexture`, the same texture
+// too (what the layer's join can reach now), without it whatever the texture (what one texture
+// shared by every picture, an atlas, would leave at best). A clear ends a run.
+size_t CountRuns(bool sameTexture)
+{
+    size_t runs = 0;
+    const Platform::D3D8RecordedDraw* previous = nullptr;
+    for (const Platform::D3D8RecordedStep& step : g_record.steps) {
+        if (step.clear) {
+            previous = nullptr;
+            continue;
+        }
+        const Platform::D3D8RecordedDraw& d = g_record.draws[step.index];
+        const auto states = [](const Platform::D3D8RecordedDraw& x) {
+            return std::make_tuple(x.target, x.kind, x.linear, x.addressU, x.addressV, x.colorOp, x.colorArg1,
+                                   x.colorArg2, x.alphaOp, x.alphaArg1, x.alphaArg2, x.textureFactor, x.blend,
+                                   x.sourceBlend, x.destBlend, x.alphaTest, x.alphaFunc, x.alphaRef,
+                                   x.texture >= 0 || x.renderTexture >= 0);
+        };
+        const bool joins = previous && states(*previous) == states(d) &&
+                           (!sameTexture || (previous->texture == d.texture && previous->renderTexture == d.renderTexture));
+        runs += joins ? 0 : 1;
+        previous = &d;
+    }
+    return runs;
+}
+
 // Settles the screen and records one frame at the layer.
 void RecordFrame()
 {
@@ -672,6 +703,9 @@ void PrintSummary(const CFigureReporter& reporter, const std::string& prefix)
                 "pixels, by more than %d at %.3f%% (largest difference %d)\n",
                 prefix.c_str(), g_replayDraws, g_record.textures.size(), g_replayApproximated, g_replayCut,
                 g_check.unequal * 100.0, SReplayCheck::kTolerance, g_check.differing * 100.0, g_check.largest);
+    std::printf("%s: the recorded frame's %zu draws go in %zu runs of one texture and the same states, %zu runs of the "
+                "same states whatever their texture (one texture shared by every picture)\n",
+                prefix.c_str(), g_record.draws.size(), CountRuns(true), CountRuns(false));
     if (reference && draw && reference->cpu > 0.0)
         std::printf("%s: drawing, main-thread CPU %.3f ms per frame, replay %.3f ms, ratio %.3f (at most 1.0)\n",
                     prefix.c_str(), draw->cpu, reference->cpu, draw->cpu / reference->cpu);

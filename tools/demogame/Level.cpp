@@ -684,11 +684,8 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
         // It fades away when the library's key opens the room.
         level.Int(roof, "trigger", kLibraryKey);
 
-        // The night shows through the lobby's windows; the paths items fly along; the stranger's
-        // walking area.
-        const SBox lobbyBox = BoxOf(CellOutline(kLobbyCells));
-        level.Area(level.Layer("BackVisible"), "windows", lobbyBox.x, lobbyBox.y - kWallHeight, lobbyBox.w,
-                   kWallHeight);
+        // The paths items fly along; the stranger's walking area. (No "BackVisible" area: the
+        // opaque snow field lies over the night wherever the view may go.)
         auto path = [&](const char* name, std::vector<SPoint> points) {
             PlaceSDK::CPlaceSplineObject* spline = level.Outline(level.Layer("Splines"), name, points);
             spline->GetPath().SetClosed(false);

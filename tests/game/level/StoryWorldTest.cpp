@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "engine/core/io/Locale.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFile.h"
+#include "engine/placefile/PlaceFileObject.h"
 #include "engine/sound/PartSound.h"
 #include "engine/sound/SampleBank.h"
 #include "game/quests/HotelQuestManager.h"
@@ -23,6 +27,7 @@
 #include "game/level/ButtonObjects.h"
 #include "game/level/HotelInventory.h"
 #include "game/level/HotelStation.h"
+#include "game/level/LevelConstants.h"
 #include "game/level/ItemObjects.h"
 #include "game/level/SimpleObjects.h"
 #include "game/level/SwitchObjects.h"
@@ -441,6 +446,58 @@ std::vector<SLyingItem> ItemsLyingAbout(CHotelLevel& level)
 bool PicturesOverlap(const Engine::Geometry::CRect& p, const Engine::Geometry::CRect& q)
 {
     return p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
+}
+
+// The night behind the hotel (the scene's first layer, drawn at the screen's size under
+// everything) is drawn only while an area of the "BackVisible" layer is in view. The snow
+// field, an opaque picture, is drawn over it wherever the view may go: an area there had the
+// night drawn in every frame of that view only for the snow field to cover it whole (in the
+// lobby four draws and a screen of pixels a frame).
+TEST_F(StoryWorld, TheNightBehindTheHotelIsTurnedOnOnlyWhereItCanShow)
+{
+    namespace PF = Engine::Graphics::PlaceFile;
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    struct SRect
+    {
+        float left, top, right, bottom;
+    };
+    auto rectOf = [](PlaceSDK::CPlaceObject* object) {
+        PF::CPlaceFileObject* companion = PF::CPlaceFileObject::Of(object);
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+        if (companion) {
+            companion->GetTopLeft(x, y);
+            companion->GetSize(w, h);
+        }
+        return SRect{x, y, x + w, y + h};
+    };
+    PF::CPlaceFileLayer* ground = level.Resources().FindSceneLayer("SnowGround");
+    ASSERT_NE(ground, nullptr);
+    PlaceSDK::CPlaceObject* field = nullptr;
+    for (PlaceSDK::CPlaceObject* object : ground->GetLayer()->GetObjects())
+        if (object->GetName() == "snow-field")
+            field = object;
+    ASSERT_NE(field, nullptr);
+    const SRect snow = rectOf(field);
+    // Where the view may go lies within the snow field.
+    level.UpdateScrollLimits();
+    const Engine::Geometry::CRect& limits = level.Camera().GetCameraLimits();
+    ASSERT_LT(limits.left, limits.right);
+    ASSERT_LT(limits.top, limits.bottom);
+    EXPECT_LE(snow.left, float(limits.left));
+    EXPECT_LE(snow.top, float(limits.top));
+    EXPECT_GE(snow.right, float(limits.right));
+    EXPECT_GE(snow.bottom, float(limits.bottom));
+    // So no area that turns the night on may lie where the view goes.
+    PF::CPlaceFileLayer* back = level.Resources().FindSceneLayer(HotelLevel::kBackVisibleLayer);
+    if (!back)
+        return;
+    for (PlaceSDK::CPlaceObject* object : back->GetLayer()->GetObjects()) {
+        const SRect r = rectOf(object);
+        EXPECT_FALSE(r.left < float(limits.right) && float(limits.left) < r.right && r.top < float(limits.bottom) &&
+                     float(limits.top) < r.bottom)
+            << object->GetName().c_str() << " at " << r.left << "," << r.top << " turns the night on under the snow field";
+    }
 }
 
 // The yard is open ground, the first of the hotel the player sees: the items lying in it lie
