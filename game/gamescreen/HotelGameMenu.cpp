@@ -97,12 +97,7 @@ constexpr int32_t kHintIndicator = 4005;
 constexpr int32_t kEmblem = 4006;
 constexpr int32_t kUnitRail = 4007;
 constexpr int32_t kMapFrame = 4008;
-constexpr int32_t kPlaceTip = 5041;
 constexpr int32_t kInventoryOrnament = 5042;
-constexpr int32_t kHelpText = 6000;
-constexpr int32_t kHelpBalloon = 6001;
-constexpr int32_t kHelperPicture = 6002;
-constexpr int32_t kHideHelpButton = 6003;
 constexpr int32_t kShowHelpButton = 6004;
 constexpr int32_t kPausePlate = 50009;
 constexpr int32_t kPauseButton = 50010;
@@ -130,7 +125,6 @@ constexpr int32_t kPauseOptions = 50015;
 constexpr int32_t kPauseHelp = 50016;
 constexpr int32_t kMessageBoxButton = 5030;
 constexpr int32_t kMessageBoxText = 5031;
-constexpr int32_t kLoveTip = 5050;
 constexpr int32_t kCombineClose = 10001;
 constexpr int32_t kPapersClose = 10101;
 constexpr int32_t kPapersRow = 10110;
@@ -208,9 +202,7 @@ void CHotelGameMenu::Build()
     m_modelessMessageBox = BuildTyped<CMenuDialog>(kModelessMessageBoxLayer, "game dialog");
 
     SetActiveDialog(m_gameControls.Get(), false, 0.0);
-    m_tipMinHeight = IntValue("MIN_HINT_HEIGHT");
-    m_tipMinWidth = IntValue("MIN_HINT_WIDTH");
-    m_tipExtraWidth = IntValue("ADDITIONAL_HINT_WIDTH");
+    m_tips.ReadTipSizes();
     LayoutScreen();
     // These shrink into place instead of popping.
     m_help->shrinkPop = 1;
@@ -312,28 +304,22 @@ void CHotelGameMenu::BuildGameControls()
 
 void CHotelGameMenu::BuildHelpControls()
 {
-    CMenuStatic* text = GetHelpText();
+    CMenuStatic* text = m_helpCorner.GetHelpText();
     text->textWidth = IntValue("TUTORIAL_TEXT_WIDTH");
     const float letterTime = FloatValue("TUTORIAL_ONE_LETTER_APPEAR_TIME");
     text->printingEffect.duration = letterTime;
     text->printingEffect.delay = letterTime * 0.125f;
-    CMenuBaloon* balloon = GetHelpBalloon();
+    CMenuBaloon* balloon = m_helpCorner.GetHelpBalloon();
     balloon->AddItem(text);
-    balloon->AddItem(GetHideHelpButton());
-    balloon->AddItem(GetShowHelpButton());
+    balloon->AddItem(m_helpCorner.GetHideHelpButton());
+    balloon->AddItem(m_helpCorner.GetShowHelpButton());
     SetBoxMargins(balloon, "TUTORIAL_BALOON_");
-    balloon->linked = GetMixin(GetHelperPicture());
+    balloon->linked = GetMixin(m_helpCorner.GetHelperPicture());
     balloon->linkOffsetX = m_balloonDeltaX;
     balloon->linkOffsetY = m_balloonDeltaY;
     balloon->SetAlpha(0.0f);
-    SetHelpVisibility(false, false);
-    GetHideHelpButton()->GetClickEvent().AddHandler(this, &CHotelGameMenu::OnHideHelp);
-    GetShowHelpButton()->GetClickEvent().AddHandler(this, &CHotelGameMenu::OnShowHelp);
-    GetHelperPicture()->GetClickEvent().AddHandler(this, &CHotelGameMenu::OnHelperPicture);
-    balloon->GetMouseEvent(Engine::Controls::CBaseControl::EVENT_LBUTTON_DOWN)
-        .AddHandler(this, &CHotelGameMenu::OnHelpTextClick);
-    text->GetMouseEvent(Engine::Controls::CBaseControl::EVENT_LBUTTON_DOWN)
-        .AddHandler(this, &CHotelGameMenu::OnHelpTextClick);
+    m_helpCorner.SetHelpVisibility(false, false);
+    m_helpCorner.BindHandlers();
 }
 
 void CHotelGameMenu::BuildSkipIntro()
@@ -738,9 +724,16 @@ void CHotelGameMenu::LayoutScreen()
 
 void CHotelGameMenu::Draw()
 {
-    if (m_gameControls && m_gameControls->GetParentPtr())
-        RenderDialogs(m_gameControls->GetParentPtr(), nullptr, true);
+    m_frameFlag = false;
+    m_helpCorner.PrepareHelpDraw();
 }
+
+void CHotelGameMenu::SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha)
+{
+    m_helpCorner.SetBalloonAlpha(alpha, keepLinkedAlpha);
+}
+
+bool CHotelGameMenu::IsTutorialTextAppearing() const { return m_helpCorner.IsTextAppearing(); }
 
 void CHotelGameMenu::DestroyDialogs()
 {
@@ -1094,22 +1087,6 @@ CMenuDialog* CHotelGameMenu::GetIntroBalloon(int32_t index) const
 
 // ---- Accessors ----
 
-CMenuStatic* CHotelGameMenu::GetPapersControl() const
-{
-    return m_papers ? m_papers->GetChildByIDAs<CMenuStatic>(kPapersNotice) : nullptr;
-}
-
-CMenuStatic* CHotelGameMenu::GetLoveTip() const
-{
-    return m_love ? m_love->GetChildByIDAs<CMenuStatic>(kLoveTip) : nullptr;
-}
-
-
-CMenuStatic* CHotelGameMenu::GetPlaceTip() const
-{
-    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuStatic>(kPlaceTip) : nullptr;
-}
-
 CMenuStatic* CHotelGameMenu::GetMessageBoxText() const
 {
     return m_modalMessageBox ? m_modalMessageBox->GetChildByIDAs<CMenuStatic>(kMessageBoxText) : nullptr;
@@ -1119,31 +1096,6 @@ CMenuStatic* CHotelGameMenu::GetMessageBoxText() const
 CMenuButton* CHotelGameMenu::GetHintReminderButton() const
 {
     return m_hintReminder ? m_hintReminder->GetChildByIDAs<CMenuButton>(kHintReminderButton) : nullptr;
-}
-
-CMenuStatic* CHotelGameMenu::GetHelpText() const
-{
-    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuStatic>(kHelpText) : nullptr;
-}
-
-CMenuBaloon* CHotelGameMenu::GetHelpBalloon() const
-{
-    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuBaloon>(kHelpBalloon) : nullptr;
-}
-
-CMenuButton* CHotelGameMenu::GetHelperPicture() const
-{
-    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuButton>(kHelperPicture) : nullptr;
-}
-
-CMenuButton* CHotelGameMenu::GetHideHelpButton() const
-{
-    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuButton>(kHideHelpButton) : nullptr;
-}
-
-CMenuButton* CHotelGameMenu::GetShowHelpButton() const
-{
-    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuButton>(kShowHelpButton) : nullptr;
 }
 
 CMenuDogHintButton* CHotelGameMenu::GetDogHintButton() const

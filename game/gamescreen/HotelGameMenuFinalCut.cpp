@@ -36,9 +36,9 @@ void CHotelGameMenu::HideInterfacePanels()
             if (child.Get() != static_cast<CBaseControl*>(m_video.Get()))
                 HideControl(child.Get());
         }
-        HideControl(GetPlaceTip());
+        HideControl(m_tips.GetPlaceTip());
         for (int32_t id = HotelGameScreen::kFirstInventoryButton; id <= HotelGameScreen::kLastInventoryButton; ++id)
             HideControl(m_gameControls->FindChildByID(id));
     }
-    HideControl(GetPapersControl());
+    HideControl(m_tips.GetPapersControl());
 }

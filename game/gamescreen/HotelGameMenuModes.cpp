@@ -347,10 +347,10 @@ void CHotelGameMenu::Update(double dt, double t)
 
     // 1 - 2. The help balloon's text and its open or close animation.
     if (level && level->GetTutorial())
-        HelpTextStep(dt);
-    HelpToggleStep(dt, t);
-    // 3. A toggle request is served once; the dashboards set the tip again during this step.
-    m_helpToggleRequested = false;
+        m_helpCorner.HelpTextStep(dt);
+    m_helpCorner.HelpToggleStep(dt, t);
+    // 3. A toggle request is served once (the toggle step drops one it did not take); the
+    // dashboards set the tip again during this step.
     const bool tipBefore = level && level->Interaction().tipSet;
     if (level) {
         level->Interaction().ClearTip();
@@ -367,14 +367,14 @@ void CHotelGameMenu::Update(double dt, double t)
         m_combine->UpdatePanels(t, dt);
     } else if (mode == HotelGameScreen::kModePapers && m_papers) {
         m_papers->UpdatePanels(t, dt);
-        UpdatePapersTip();
+        m_tips.UpdatePapersTip();
     } else if (mode == HotelGameScreen::kModeLove && m_love) {
         m_love->UpdatePanels(t, dt);
-        UpdateLoveTip();
+        m_tips.UpdateLoveTip();
     }
     // 7 - 8. The tips, unless the final cut runs; a tip gone restarts the level's tip timer.
     if (!(level && level->finalCutRunning))
-        UpdateTips();
+        m_tips.UpdateTips();
     if (level && tipBefore && !level->Interaction().tipSet)
         level->Interaction().RestartTipTimer();
     // 9. A result waits until the fade of the active dialog is over.

@@ -502,8 +502,8 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     if (!IsIntroBalloonShown() && !m_level->finalCutRunning) {
         if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
             m_level->Objectives().RefreshGoals(false);
-        if (m_menu && m_menu->IsHelpMeasured())
-            m_menu->MoveHelpBalloon(false, dt);
+        if (m_menu && m_menu->HelpCorner().IsHelpMeasured())
+            m_menu->HelpCorner().MoveHelpBalloon(false, dt);
     }
 
     // A notice for the player (a save that failed) is told in plain play, before the step.
@@ -647,7 +647,7 @@ void CHotelGamePart::Render()
         m_level->Draw();
     // 3. The dialogs, the help group folded and moved as the help balloon stands.
     if (m_menu)
-        m_menu->PrepareHelpDraw();
+        m_menu->Draw();
     // 4. No room title over the intro's talk. (The level has no other flag that holds the
     //    titles back: nothing in the game sets one.)
     if (m_level && !IsIntroBalloonShown())

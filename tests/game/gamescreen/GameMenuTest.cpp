@@ -131,9 +131,9 @@ TEST_F(GameMenuTest, EveryDialogIsBuiltFromItsLayerUnderTheGameControls)
         EXPECT_FALSE(dialog->HasStyle(Engine::Controls::STYLE_VISIBLE)) << MenuLayerOf(dialog);
 
     // The help balloon carries the text and the two buttons, linked to the dog.
-    EXPECT_EQ(MenuItemIds(menu->GetHelpBalloon()), (std::vector<int32_t>{6000, 6003, 6004}));
-    EXPECT_EQ(menu->GetHelpBalloon()->linked, GetMixin(menu->GetHelperPicture()));
-    EXPECT_EQ(menu->GetHelpText()->textWidth, Level()->Resources().GetIntSetting("TUTORIAL_TEXT_WIDTH"));
+    EXPECT_EQ(MenuItemIds(menu->HelpCorner().GetHelpBalloon()), (std::vector<int32_t>{6000, 6003, 6004}));
+    EXPECT_EQ(menu->HelpCorner().GetHelpBalloon()->linked, GetMixin(menu->HelpCorner().GetHelperPicture()));
+    EXPECT_EQ(menu->HelpCorner().GetHelpText()->textWidth, Level()->Resources().GetIntSetting("TUTORIAL_TEXT_WIDTH"));
     // The dashboard buttons' tips and the dog's caption from the locale, the pointer bar.
     EXPECT_STREQ(Controls()->GetChildByIDAs<CMenuButton>(4002)->helpText.c_str(), "Your papers");
     EXPECT_TRUE(Controls()->GetChildByIDAs<CMenuButton>(4004)->hintSprite);
@@ -141,8 +141,8 @@ TEST_F(GameMenuTest, EveryDialogIsBuiltFromItsLayerUnderTheGameControls)
     // Box values and the tips' sizes from the named values.
     EXPECT_EQ(menu->GetGamePauseDlg()->minWidth, Level()->Resources().GetIntSetting("GAME_PAUSE_BOX_MIN_WIDTH"));
     EXPECT_EQ(menu->GetAchieveDlg()->marginTop, Level()->Resources().GetIntSetting("ACHIEV_BOX_MARGIN_TOP"));
-    EXPECT_EQ(menu->GetTipMinHeight(), Level()->Resources().GetIntSetting("MIN_HINT_HEIGHT"));
-    EXPECT_EQ(menu->GetTipExtraWidth(), Level()->Resources().GetIntSetting("ADDITIONAL_HINT_WIDTH"));
+    EXPECT_EQ(menu->Tips().GetTipMinHeight(), Level()->Resources().GetIntSetting("MIN_HINT_HEIGHT"));
+    EXPECT_EQ(menu->Tips().GetTipExtraWidth(), Level()->Resources().GetIntSetting("ADDITIONAL_HINT_WIDTH"));
     EXPECT_EQ(menu->GetHelpDlg()->shrinkPop, 1);
     EXPECT_EQ(menu->GetOptionsDlg()->shrinkPop, 1);
     EXPECT_EQ(menu->GetExitConfirmDlg()->shrinkPop, 1);
@@ -451,7 +451,7 @@ TEST_F(GameMenuTest, DestroyingTheDialogsLetsGoOfEveryOne)
     EXPECT_FALSE(pause->GetParentPtr());
     EXPECT_EQ(pause->GetStyle(), 0u);
     EXPECT_EQ(reminder->GetStyle(), 0u);
-    EXPECT_EQ(menu->GetLoveTip(), nullptr);
+    EXPECT_EQ(menu->Tips().GetLoveTip(), nullptr);
     menu->DestroyDialogs(); // a second time finds nothing to do
 }
 
