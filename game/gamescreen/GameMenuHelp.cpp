@@ -124,31 +124,31 @@ CGameMenuHelp::CGameMenuHelp(CHotelGameMenu& menu) : m_menu(menu) {}
 
 CMenuStatic* CGameMenuHelp::GetHelpText() const
 {
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     return controls ? controls->GetChildByIDAs<CMenuStatic>(kHelpCornerHelpText) : nullptr;
 }
 
 CMenuBaloon* CGameMenuHelp::GetHelpBalloon() const
 {
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     return controls ? controls->GetChildByIDAs<CMenuBaloon>(kHelpCornerHelpBalloon) : nullptr;
 }
 
 CMenuButton* CGameMenuHelp::GetHelperPicture() const
 {
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     return controls ? controls->GetChildByIDAs<CMenuButton>(kHelpCornerHelperPicture) : nullptr;
 }
 
 CMenuButton* CGameMenuHelp::GetHideHelpButton() const
 {
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     return controls ? controls->GetChildByIDAs<CMenuButton>(kHelpCornerHideHelpButton) : nullptr;
 }
 
 CMenuButton* CGameMenuHelp::GetShowHelpButton() const
 {
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     return controls ? controls->GetChildByIDAs<CMenuButton>(kHelpCornerShowHelpButton) : nullptr;
 }
 
@@ -165,7 +165,7 @@ void CGameMenuHelp::BindHandlers()
 
 CBaseControl* CGameMenuHelp::HelpControl(int32_t id) const
 {
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     return controls ? controls->FindChildByID(id) : nullptr;
 }
 
@@ -333,7 +333,7 @@ void CGameMenuHelp::MoveHelpBalloon(bool reset, double dt)
         Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr;
         const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
         const bool vertical = float(screenHeight) >= threshold;
-        const CHotelGoalsDlg* goalsDialog = m_menu.GetGoalsDlg();
+        const CHotelGoalsDlg* goalsDialog = m_menu.Dialogs().GetGoalsDlg();
         const SControlRect goals = goalsDialog ? goalsDialog->GetWindowRect() : SControlRect{};
         float tx = 0.0f;
         float ty = 0.0f;
@@ -404,7 +404,7 @@ void CGameMenuHelp::PrepareHelpDraw()
         SetBalloonAlpha(e * t, true);
     }
     SetHelpVisibility(e != 0.0f || e * t != 0.0f, e != 0.0f);
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     if (!controls)
         return;
     m_menu.Render(controls, HelpControl(kHelpCornerHelpBalloon), HelpControl(kHelpCornerHelpText),
@@ -422,7 +422,7 @@ bool CGameMenuHelp::IsTextAppearing() const
     // The text types itself while its printing effect runs, as it is drawn; a click on it ends
     // the typing. A folded or hidden balloon draws no text, so nothing is appearing then (a step
     // that waits for the typing must not wait for ever).
-    const CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    const CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     CMenuStatic* text = controls && controls->GetRefCount() > 0 ? GetHelpText() : nullptr;
     return text && m_shown && text->IsVisible(false) && text->printing && !text->IsPrintingFinished();
 }

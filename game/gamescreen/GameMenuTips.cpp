@@ -83,19 +83,19 @@ CGameMenuTips::CGameMenuTips(CHotelGameMenu& menu) : m_menu(menu) {}
 
 CMenuStatic* CGameMenuTips::GetPapersControl() const
 {
-    CHotelPapersDlg* papers = m_menu.GetPapersDlg();
+    CHotelPapersDlg* papers = m_menu.Dialogs().GetPapersDlg();
     return papers ? papers->GetChildByIDAs<CMenuStatic>(kTipsPapersTip) : nullptr;
 }
 
 CMenuStatic* CGameMenuTips::GetLoveTip() const
 {
-    CHotelLoveDlg* love = m_menu.GetLoveDlg();
+    CHotelLoveDlg* love = m_menu.Dialogs().GetLoveDlg();
     return love ? love->GetChildByIDAs<CMenuStatic>(kTipsLoveTip) : nullptr;
 }
 
 CMenuStatic* CGameMenuTips::GetPlaceTip() const
 {
-    CHotelGameLevelDlg* controls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
     return controls ? controls->GetChildByIDAs<CMenuStatic>(kTipsPlaceTip) : nullptr;
 }
 
@@ -203,7 +203,7 @@ void CGameMenuTips::ShowDashboardTip(CBaseControl* dashboard, CMenuHintStatic* t
 
 void CGameMenuTips::ShowButtonTips(CMenuHintStatic* tip, int32_t placement, bool hideIfNone)
 {
-    CHotelGameLevelDlg* gameControls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* gameControls = m_menu.Dialogs().GetGameControlsDlg();
     if (!gameControls)
         return;
     Engine::Controls::CControlsManager* controls = gameControls->Engine::Controls::CBaseControl::GetManager();
@@ -223,7 +223,7 @@ void CGameMenuTips::ShowButtonTips(CMenuHintStatic* tip, int32_t placement, bool
 
 void CGameMenuTips::ShowHintArrowUp(CMenuHintStatic* tip, bool hideIfNone)
 {
-    CHotelGoalsDlg* goals = m_menu.GetGoalsDlg();
+    CHotelGoalsDlg* goals = m_menu.Dialogs().GetGoalsDlg();
     if (!goals || !goals->IsVisible(false))
         return;
     CHotelPartManager* parts = m_menu.GetPartManager();
@@ -256,7 +256,7 @@ void CGameMenuTips::ShowHintArrowUp(CMenuHintStatic* tip, bool hideIfNone)
 
 void CGameMenuTips::UpdateTips()
 {
-    CHotelGameLevelDlg* gameControls = m_menu.GetGameControlsDlg();
+    CHotelGameLevelDlg* gameControls = m_menu.Dialogs().GetGameControlsDlg();
     if (!gameControls)
         return;
     auto* placeTip = gameControls->GetChildByIDAs<CMenuHintStatic>(kTipsPlaceTip);
@@ -271,7 +271,7 @@ void CGameMenuTips::UpdateTips()
 
 void CGameMenuTips::UpdatePapersTip()
 {
-    CHotelPapersDlg* papers = m_menu.GetPapersDlg();
+    CHotelPapersDlg* papers = m_menu.Dialogs().GetPapersDlg();
     if (!papers)
         return;
     auto* tip = papers->GetChildByIDAs<CMenuHintStatic>(kTipsPapersTip);
@@ -281,7 +281,7 @@ void CGameMenuTips::UpdatePapersTip()
 
 void CGameMenuTips::UpdateLoveTip()
 {
-    CHotelLoveDlg* love = m_menu.GetLoveDlg();
+    CHotelLoveDlg* love = m_menu.Dialogs().GetLoveDlg();
     if (!love)
         return;
     auto* tip = love->GetChildByIDAs<CMenuHintStatic>(kTipsLoveTip);

@@ -1,40 +1,26 @@
 #pragma once
-// CHotelGameMenu: the dialog manager of the game screen. Build makes every in-game dialog once
-// from the layers of the screen's "place/GameView.place" (the help and options dialogs from
-// "place/Controls.place"), all children of the game-controls dialog (the dashboard over the
-// game view): the skip-intro button, the talk and video dialogs with their balloons, the two
-// intro balloons and the hint reminder, the ask, exit-confirmation and pause dialogs, the two
-// message boxes, the combine, papers and love dialogs with their panels, the achievements
-// panel, the goals dialog (its twenty goal lines made in code) and the objective dialog.
-// LayoutScreen places the game controls and the screen-bound dialogs for the screen size. It
-// keeps a counted reference to each dialog until DestroyDialogs, steps them, turns their
-// results into game actions and draws them. It is also the level's in-game interface
+// CHotelGameMenu: the dialog manager of the game screen. Build has its parts make the in-game
+// dialogs (CGameMenuDialogs: every dialog from its layer, all children of the game-controls
+// dialog, the dashboard over the game view) and makes the game controls the active dialog.
+// LayoutScreen places the game controls and the screen-bound dialogs for the screen size. The
+// menu steps the dialogs, shows the dialog of the screen's mode, turns their results into game
+// actions and draws them, with the help corner (CGameMenuHelp) and the hover tips
+// (CGameMenuTips) as parts of its own. It is also the level's in-game interface
 // (LevelServices.h): the room the dashboard takes, the open-dialog test, the unit icons, the
 // goals and objective dialogs and the item panels.
-//
-// The accessors hand out the manager's own dialogs and their controls without a reference of
-// their own (null when the dialog is not built); a caller that keeps one takes a ref_ptr.
 //
 // Main thread only.
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/base/Referenced.h"
-#include "engine/keyframer/OneTimeCurves.h"
 #include "engine/placefile/PlaceFile.h"
-#include "game/gamescreen/GameLevelDlg.h"
+#include "game/gamescreen/GameMenuDialogs.h"
 #include "game/gamescreen/GameMenuHelp.h"
 #include "game/gamescreen/GameMenuTips.h"
-#include "game/gamescreen/HotelAchieveDlg.h"
-#include "game/gamescreen/HotelGoalsDialogs.h"
-#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/LevelServices.h"
-#include "game/ui/HotelHelpDlg.h"
 #include "game/ui/HotelMenusManager.h"
-#include "game/ui/HotelOptionsDlg.h"
-#include "game/ui/MenuBaloon.h"
 #include "game/ui/MenuButton.h"
-#include "game/ui/MenuStatic.h"
 #include "game/level/GameObject.h"
 
 class CHotelLevel;
@@ -45,7 +31,7 @@ class CHotelGameMenu : public CHotelMenusManager, public IHotelGameInterface
 {
 public:
     CHotelGameMenu(CHotelGamePart* part, CHotelPartManager* partManager);
-    // DestroyDialogs, then the counted fields go.
+    // The dialogs destroyed, then the counted fields go.
     ~CHotelGameMenu() override;
 
     // The game screen hands over its game view file before Build.
@@ -71,12 +57,6 @@ public:
     // The game-controls dialog over the whole screen, its controls and the screen-bound
     // dialogs placed by their anchors, the level's talk offset.
     void LayoutScreen();
-    // Destroys the dialogs (game controls, combine, papers, love, goals, achievements, pause,
-    // talk, video, ask, the message boxes, options, help, objective, the intro balloons) and
-    // drops each reference; dead ones are skipped. The screen's stop and the destructor.
-    void DestroyDialogs();
-    // The same (the screen's stop).
-    void ReleaseDialogs() { DestroyDialogs(); }
     // Acts on a dialog result in the mode.
     void HandleResult(int32_t result, int32_t mode);
     // Escape in a mode whose dialog has a way back: that dialog answers as its way back does
@@ -84,35 +64,13 @@ public:
     // options, Back of the help, No of the leave question). False in any other mode.
     bool AnswerEscape(int32_t mode);
 
-    // --- Accessors (null when the dialog is not built) ---
-    // Intro balloon 0 or 1; null for any other index.
-    CMenuDialog* GetIntroBalloon(int32_t index) const;
-    CMenuDialog* GetHintReminderDlg() const { return m_hintReminder.Get(); }
-    CHotelGameLevelDlg* GetGameControlsDlg() const { return m_gameControls.Get(); }
-    CHotelCombineDlg* GetCombineDlg() const { return m_combine.Get(); }
-    CHotelPapersDlg* GetPapersDlg() const { return m_papers.Get(); }
-    CHotelLoveDlg* GetLoveDlg() const { return m_love.Get(); }
-    CHotelGoalsDlg* GetGoalsDlg() const { return m_goals.Get(); }
-    CHotelAchieveDlg* GetAchieveDlg() const { return m_achieve.Get(); }
-    CHotelOptionsDlg* GetOptionsDlg() const { return m_options.Get(); }
-    CHotelHelpDlg* GetHelpDlg() const { return m_help.Get(); }
-    CMenuDialog* GetGamePauseDlg() const { return m_pause.Get(); }
-    CMenuDialog* GetExitConfirmDlg() const { return m_exitConfirm.Get(); }
-    CMenuDialog* GetSkipIntroDlg() const { return m_skipIntro.Get(); }
-    CHotelGameTalkDlg* GetTalkDlg() const { return m_talk.Get(); }
+    // The in-game dialogs: made by Build, handed out, destroyed at the screen's stop and with
+    // the menu.
+    CGameMenuDialogs& Dialogs() { return m_dialogs; }
     // The talk dialog is fading out after its talk closed: play is back in that time, while the
     // balloons still show.
     bool IsTalkFadingOut() const;
-    CHotelGameVideoDlg* GetVideoDlg() const { return m_video.Get(); }
-    CMenuDialog* GetAskDlg() const { return m_ask.Get(); }
-    CMenuDialog* GetModalMessageBox() const { return m_modalMessageBox.Get(); }
-    CMenuDialog* GetModelessMessageBox() const { return m_modelessMessageBox.Get(); }
-    CHotelObjectiveDlg* GetObjectiveDlg() const { return m_objective.Get(); }
     CHotelLevel* GetLevel() const { return m_level; }
-    // Controls of the dialogs (the lookup fails as GetChildByID does when the id is missing).
-    CMenuStatic* GetMessageBoxText() const;     // 5031 of the modal message box
-    CMenuButton* GetHintReminderButton() const; // 14502 of the hint reminder
-    CMenuDogHintButton* GetDogHintButton() const; // 50017 of the game controls
     // Centre of the folder button 4002 on the screen ((l + r) / 2, (t + b) / 2, integer
     // division), where a picked-up paper flies; false (and (0, 0)) before Build or without
     // the button.
@@ -170,9 +128,6 @@ public:
     void SetCombineProgress(float progress) override;
     void FinishCombineDialog() override;
 
-    // The combine, papers and love dialogs from elsewhere (a test's own layers); Build makes
-    // the screen's own. Null: that panel is not shown.
-    void SetItemDialogs(CHotelCombineDlg* combine, CHotelPapersDlg* papers, CHotelLoveDlg* love);
 
     // ---- The hint buttons (HotelGameMenuHintButtons.cpp) ----
     void BlinkHintButton(int32_t id, bool on, bool withIndicator, bool restartEmitter) override;
@@ -267,75 +222,20 @@ private:
     // ---- Interaction modes (HotelGameMenuModes.cpp) ----
     void CountButton(EButtonCounter counter);
 
-    // The goals dialog with its twenty lines made in code, the objective dialog with its
-    // captions.
-    void BuildGoalsDialog();
-    void BuildObjectiveDialog();
-    // Build's steps, in their order.
-    void BuildGameControls();
-    void BuildHelpControls();
-    void BuildSkipIntro();
-    // The skip-intro dialog at its distances to the screen's right and bottom edges.
-    void PlaceSkipIntro();
-    void BuildTalkAndVideo();
-    void BuildBalloonDialogs();
-    void BuildMenus();
-    void BuildItemDialogs();
-    void BuildAchievements();
-    // The dialog of the layer (the default file for none) under the game controls as the
-    // class, or the "is no ..." failure.
-    template <class T>
-    Engine::ref_ptr<T> BuildTyped(const char* layer, const char* className,
-                                  Engine::Graphics::PlaceFile::CPlaceFile* file = nullptr, bool buttonFonts = true);
-    // An int / float named value of "xml/global.xml" (0 without a level).
-    int32_t IntValue(const char* name) const;
-    float FloatValue(const char* name) const;
-    // The six box values of a prefix into the control's margins and minimum sizes.
-    void SetBoxMargins(CHotelBaseControl* control, const char* prefix) const;
-    // The default margins, minimum sizes 0.
-    void SetDefaultMargins(CHotelBaseControl* control) const;
-    // The objective's optional margins from the locale.
-    void ApplyObjectiveMargins();
-    // An animated sprite of "spr/controls.spr" from the screen's sprite files.
-    Engine::Graphics::SprFile::CAnimSpriteInstance* FindControlsSprite(const char* name) const;
     // Says once per kind what the menu lacks (a dialog or control missing from the screen's
     // files, or a dialog asked for before Build).
     void RefuseOnce(uint32_t bit, const char* operation, const char* what) const;
 
     // --- Fields, in the order of the data model ---
     CHotelGamePart* m_gamePart;
-    Engine::ref_ptr<CMenuDialog> m_introBalloons[2];
-    Engine::ref_ptr<CMenuDialog> m_hintReminder;
-    Engine::ref_ptr<CHotelGameLevelDlg> m_gameControls;
-    Engine::ref_ptr<CHotelCombineDlg> m_combine;
-    Engine::ref_ptr<CHotelPapersDlg> m_papers;
-    Engine::ref_ptr<CHotelLoveDlg> m_love;
-    Engine::ref_ptr<CHotelGoalsDlg> m_goals;
-    Engine::ref_ptr<CHotelAchieveDlg> m_achieve;
-    Engine::ref_ptr<CHotelOptionsDlg> m_options;
-    Engine::ref_ptr<CHotelHelpDlg> m_help;
-    Engine::ref_ptr<CMenuDialog> m_pause;
-    Engine::ref_ptr<CMenuDialog> m_exitConfirm;
     Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem1;
     Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem2;
-    Engine::ref_ptr<CMenuDialog> m_skipIntro;
-    Engine::ref_ptr<CHotelGameTalkDlg> m_talk;
-    Engine::ref_ptr<CHotelGameVideoDlg> m_video;
-    Engine::ref_ptr<CMenuDialog> m_ask;
-    Engine::ref_ptr<CMenuDialog> m_modalMessageBox;
-    Engine::ref_ptr<CMenuDialog> m_modelessMessageBox;
-    Engine::ref_ptr<CHotelObjectiveDlg> m_objective;
     CHotelLevel* m_level = nullptr;
     // The game controls that were visible when the intro started.
     std::vector<Engine::weak_ptr<Engine::Controls::CBaseControl>> m_hiddenForIntro;
     mutable uint32_t m_refused = 0;
-    // Read by Build: the default margins (left, top, right, bottom), the balloons' offset to
-    // their companions, the buttons' font.
-    int32_t m_defaultMargins[4] = {};
-    float m_balloonDeltaX = 0.0f;
-    float m_balloonDeltaY = 0.0f;
-    Engine::ref_ptr<Engine::Graphics::CFont> m_buttonsFont;
 
+    CGameMenuDialogs m_dialogs{*this};
     CGameMenuHelp m_helpCorner{*this};
     CGameMenuTips m_tips{*this};
 

@@ -15,11 +15,11 @@ constexpr const char kHintButtonsHintBlinkTime[] = "CONTROLS_HINT_BUTTON_BLINK_T
 
 void CHotelGameMenu::BlinkHintButton(int32_t id, bool on, bool withIndicator, bool restartEmitter)
 {
-    if (!m_gameControls)
+    if (!m_dialogs.GetGameControlsDlg())
         return;
     const float blinkTime = m_level ? m_level->Resources().GetFloatSetting(kHintButtonsHintBlinkTime)
                                     : (GetPartManager() ? GetPartManager()->GetFloatSetting(kHintButtonsHintBlinkTime) : 0.0f);
-    auto* button = m_gameControls->GetChildByIDAs<CMenuButton>(id);
+    auto* button = m_dialogs.GetGameControlsDlg()->GetChildByIDAs<CMenuButton>(id);
     button->blinkTime = 0.0f;
     button->highlighted = on;
     button->blinkSpeed = blinkTime;
@@ -27,7 +27,7 @@ void CHotelGameMenu::BlinkHintButton(int32_t id, bool on, bool withIndicator, bo
         button->emitterClock = 0.0f;
     if (!withIndicator)
         return;
-    CBaseControl* indicator = m_gameControls->GetChildByID(kHintButtonsHintIndicator);
+    CBaseControl* indicator = m_dialogs.GetGameControlsDlg()->GetChildByID(kHintButtonsHintIndicator);
     const uint32_t style = indicator->GetStyle();
     indicator->SetStyle(on ? (style | Engine::Controls::STYLE_VISIBLE) : (style & ~Engine::Controls::STYLE_VISIBLE));
     // The indicator stands to the right of the button, centred on its height, even while hidden.
@@ -43,9 +43,9 @@ void CHotelGameMenu::BlinkHintButton(int32_t id, bool on, bool withIndicator, bo
 void CHotelGameMenu::SetDogHintButtonValues(int32_t count, float fill, bool enabled, bool glowOnArrival,
                                             bool immediate)
 {
-    if (!m_gameControls)
+    if (!m_dialogs.GetGameControlsDlg())
         return;
-    auto* button = Engine::DynamicCast<CMenuDogHintButton>(m_gameControls->FindChildByID(kHintButtonsDogHintButton));
+    auto* button = Engine::DynamicCast<CMenuDogHintButton>(m_dialogs.GetGameControlsDlg()->FindChildByID(kHintButtonsDogHintButton));
     if (!button)
         throw Engine::CException("CHotelGameMenu::SetDogHintButtonValues(...) : FAILED : control %d is no dog-hint "
                                  "button",
@@ -65,14 +65,14 @@ void CHotelGameMenu::SetDogHintButtonValues(int32_t count, float fill, bool enab
 
 void CHotelGameMenu::SetDogHintButtonState(bool hold)
 {
-    if (!m_gameControls)
+    if (!m_dialogs.GetGameControlsDlg())
         return;
-    m_gameControls->GetChildByIDAs<CMenuDogHintButton>(kHintButtonsDogHintButton)->hold = hold;
+    m_dialogs.GetGameControlsDlg()->GetChildByIDAs<CMenuDogHintButton>(kHintButtonsDogHintButton)->hold = hold;
 }
 
 bool CHotelGameMenu::GetDogHintButtonCentre(float& x, float& y) const
 {
-    const CMenuDogHintButton* button = GetDogHintButton();
+    const CMenuDogHintButton* button = m_dialogs.GetDogHintButton();
     if (!button)
         return false;
     const Engine::Controls::SControlRect rect = button->GetScreenRect();
@@ -84,15 +84,15 @@ bool CHotelGameMenu::GetDogHintButtonCentre(float& x, float& y) const
 void CHotelGameMenu::ShowMainPanel()
 {
     // As a dialog made active without a fade: its fade value full and its shown bit set.
-    if (!m_gameControls.IsAlive())
+    if (!IsLiveDialog(m_dialogs.GetGameControlsDlg()))
         return;
-    m_gameControls->fade = 1.0f;
-    m_gameControls->SetStyle(m_gameControls->GetStyle() | Engine::Controls::STYLE_VISIBLE);
+    m_dialogs.GetGameControlsDlg()->fade = 1.0f;
+    m_dialogs.GetGameControlsDlg()->SetStyle(m_dialogs.GetGameControlsDlg()->GetStyle() | Engine::Controls::STYLE_VISIBLE);
 }
 
 bool CHotelGameMenu::OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
-    if (m_hintReminder.IsAlive())
-        m_hintReminder->FadeOut(true);
+    if (IsLiveDialog(m_dialogs.GetHintReminderDlg()))
+        m_dialogs.GetHintReminderDlg()->FadeOut(true);
     return true;
 }

@@ -342,7 +342,7 @@ TEST_F(HelpAndTips, TheButtonsFoldAndUnfoldOnlyFromTheRightStateAndATextClickEnd
 TEST_F(HelpAndTips, TheGroupSlidesBesideTheOpenGoalsDialogAndBackNeverBelowZero)
 {
     OpenHelp("NEED_1_NAME");
-    CHotelGoalsDlg* goals = GameMenu()->GetGoalsDlg();
+    CHotelGoalsDlg* goals = GameMenu()->Dialogs().GetGoalsDlg();
     ASSERT_TRUE(goals);
     const SControlRect picture = GameMenu()->HelpCorner().GetHelpBaseRect(6002);
     ASSERT_GT(picture.left, 0);
@@ -523,7 +523,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     EXPECT_TRUE(tip->HasStyle(STYLE_VISIBLE)) << "a hidden goals dialog changes nothing";
 
     // A goal line with two pictures, its row unfolded.
-    CHotelGoalsDlg* goals = GameMenu()->GetGoalsDlg();
+    CHotelGoalsDlg* goals = GameMenu()->Dialogs().GetGoalsDlg();
     std::vector<SHotelGoalLine> lines(20);
     lines[0].text = Engine::CString("Find the keys");
     lines[0].pictures = {SHotelGoalPicture{file->GetAnimSpriteInstance("goals-close"), false},
@@ -686,7 +686,7 @@ namespace {
 TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
 {
     GameMenu()->Tips().ReadTipSizes();
-    CHotelPapersDlg* papers = GameMenu()->GetPapersDlg();
+    CHotelPapersDlg* papers = GameMenu()->Dialogs().GetPapersDlg();
     ASSERT_TRUE(papers);
     auto file = Parts().GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
     std::vector<SHotelItemSlot> slots(2);
@@ -716,7 +716,7 @@ TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
     papers->SetVisible(false);
 
     // Love: the second row's hovered icon shows the tip after the first row hid it.
-    CHotelLoveDlg* love = GameMenu()->GetLoveDlg();
+    CHotelLoveDlg* love = GameMenu()->Dialogs().GetLoveDlg();
     ASSERT_TRUE(love);
     love->SetVisible(true);
     love->fade = 1.0f;
@@ -773,7 +773,7 @@ TEST_F(HelpAndTips, TheDogHintButtonTakesItsValuesAndIsDisabledAtOnce)
 
 TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePointOrMiddle)
 {
-    CMenuDialog* reminder = GameMenu()->GetHintReminderDlg();
+    CMenuDialog* reminder = GameMenu()->Dialogs().GetHintReminderDlg();
     ASSERT_TRUE(reminder);
     reminder->SetVisible(true);
     reminder->fade = 0.4f;
