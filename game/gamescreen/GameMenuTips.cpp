@@ -10,7 +10,6 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/level/HotelLevel.h"
-#include "game/shell/HotelData.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/ObjectiveStatics.h"
@@ -33,7 +32,6 @@ constexpr int32_t kTipsLoveRows[3] = {11110, 11120, 11130};
 // A goal item's tip reaches this far up into its picture.
 constexpr int32_t kTipsGoalTipRise = 4;
 
-constexpr const char kTipsTipSprFile[] = "spr/controls.spr";
 constexpr const char kTipsHintUpSprite[] = "hint-up";
 constexpr const char kTipsHintDownSprite[] = "hint-down";
 constexpr const char kTipsActivePlaceSound[] = "active_place";
@@ -59,22 +57,6 @@ void TipsBringToTopOfParent(CBaseControl* control)
     CBaseControl* parent = control->GetParentPtr();
     if (TipsIsLiveControl(parent))
         parent->BringChildToTop(control);
-}
-
-// A sprite of the controls' sprite file: the common set's, else the level's.
-CAnimSpriteInstance* TipsControlsSprite(CHotelPartManager* parts, CHotelLevel* level, const char* name)
-{
-    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> file;
-    if (parts && parts->GetCommonData())
-        file = parts->GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString(kTipsTipSprFile));
-    if (!file && level && level->Resources().GetResourceSet())
-        file = level->Resources().GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kTipsTipSprFile));
-    if (!file)
-        throw Engine::CException("Couldn't find spr file '%s'", kTipsTipSprFile);
-    CAnimSpriteInstance* sprite = file->GetAnimSpriteInstance(name);
-    if (!sprite)
-        throw Engine::CException("Can't find anim sprite '%s'", name);
-    return sprite;
 }
 
 } // namespace
@@ -145,10 +127,8 @@ void CGameMenuTips::ShowTip(CBaseControl* anchor, const Engine::CString& text, C
         if (fits(other)) {
             top = other;
             if (arrow) {
-                CAnimSpriteInstance* up =
-                    TipsControlsSprite(m_menu.GetPartManager(), m_menu.GetLevel(), HotelGameScreen::kHintUpSprite);
-                CAnimSpriteInstance* down =
-                    TipsControlsSprite(m_menu.GetPartManager(), m_menu.GetLevel(), HotelGameScreen::kHintDownSprite);
+                CAnimSpriteInstance* up = m_menu.Dialogs().FindControlsSprite(HotelGameScreen::kHintUpSprite);
+                CAnimSpriteInstance* down = m_menu.Dialogs().FindControlsSprite(HotelGameScreen::kHintDownSprite);
                 arrow = arrow == up ? down : arrow == down ? up : arrow;
             }
         }
@@ -175,7 +155,7 @@ void CGameMenuTips::ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, b
     if (level && level->Help().GetActivePlaceHint(text, point) && !text.IsEmpty()) {
         if (!m_placeTipShown)
             level->Sounds().PlaySound(kTipsActivePlaceSound);
-        CAnimSpriteInstance* arrow = TipsControlsSprite(m_menu.GetPartManager(), level, kTipsHintDownSprite);
+        CAnimSpriteInstance* arrow = m_menu.Dialogs().FindControlsSprite(kTipsHintDownSprite);
         ShowTip(nullptr, text, arrow, tip, placement, point.x, point.y);
         m_placeTipShown = true;
         return;
@@ -244,7 +224,7 @@ void CGameMenuTips::ShowHintArrowUp(CMenuHintStatic* tip, bool hideIfNone)
                 const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
                 const Engine::CString text =
                     locale && locale->HasString(key.c_str()) ? locale->FindString(key.c_str()) : key;
-                CAnimSpriteInstance* arrow = TipsControlsSprite(parts, m_menu.GetLevel(), kTipsHintUpSprite);
+                CAnimSpriteInstance* arrow = m_menu.Dialogs().FindControlsSprite(kTipsHintUpSprite);
                 ShowTip(nullptr, text, arrow, tip, 1, screen.left + ix, screen.top + iy - kTipsGoalTipRise);
                 return;
             }

@@ -102,14 +102,15 @@ void CHotelGameMenu::Build()
 
 void CHotelGameMenu::LayoutScreen()
 {
-    if (!IsLiveDialog(m_dialogs.GetGameControlsDlg()))
+    CHotelGameLevelDlg* controls = m_dialogs.GetGameControlsDlg();
+    if (!IsLiveDialog(controls))
         return;
     if (m_level)
         m_level->ScreenSteps().ResetScreenLayout();
     Engine::Graphics::CGraphics* device = GetDevice();
     const int32_t width = device ? device->GetCurrentMode().width : 0;
     const int32_t height = device ? device->GetCurrentMode().height : 0;
-    m_dialogs.GetGameControlsDlg()->SetRect(0, 0, width, height);
+    controls->SetRect(0, 0, width, height);
     // Anchors: -1 left / top, 0 centre / middle, 1 right / bottom.
     static constexpr struct
     {
@@ -120,7 +121,7 @@ void CHotelGameMenu::LayoutScreen()
                      {kMapDashboard, 1, -1},  {kUnitDashboard, 0, -1}, {kEmblem, -1, -1},
                      {kMapFrame, 1, -1},      {kUnitRail, 0, -1},      {kInventoryDashboard, 0, 1}};
     for (const auto& anchored : kAnchored)
-        PlaceControlAligned(m_dialogs.GetGameControlsDlg()->GetChildByID(anchored.id), anchored.alignX, anchored.alignY);
+        PlaceControlAligned(controls->GetChildByID(anchored.id), anchored.alignX, anchored.alignY);
     if (m_dialogs.GetAskDlg())
         PlaceControlAligned(m_dialogs.GetAskDlg(), 0, 0);
     if (m_dialogs.GetVideoDlg())
@@ -129,7 +130,7 @@ void CHotelGameMenu::LayoutScreen()
     m_dialogs.PlaceSkipIntro();
 
     // The pause button keeps its distances to the right and bottom edges of the screen.
-    Engine::Controls::CBaseControl* pause = m_dialogs.GetGameControlsDlg()->GetChildByID(kPauseButton);
+    Engine::Controls::CBaseControl* pause = controls->GetChildByID(kPauseButton);
     int32_t canvasWidth = 0, canvasHeight = 0;
     GetReferenceSize(canvasWidth, canvasHeight);
     const SPlaceRect pauseSprite = GetControlRect(*pause->GetPlaceObject());
@@ -141,7 +142,7 @@ void CHotelGameMenu::LayoutScreen()
     // pause button does in its corner: spread by the screen's share they would stand half-way
     // up the side of a taller screen, and apart from each other on a wider one.
     for (int32_t k = 0; k < kDashboardButtonCount; ++k) {
-        Engine::Controls::CBaseControl* button = m_dialogs.GetGameControlsDlg()->FindChildByID(kFirstDashboardButton + k);
+        Engine::Controls::CBaseControl* button = controls->FindChildByID(kFirstDashboardButton + k);
         const PlaceSDK::CPlaceObject* object = button ? button->GetPlaceObject() : nullptr;
         if (!object)
             continue;
@@ -153,8 +154,8 @@ void CHotelGameMenu::LayoutScreen()
     // The rail is centred over the unit dashboard's anchor: the anchor lies at the fraction
     // p / w of the dashboard, p being the place object's position within its sprite and w the
     // sprite's scaled width.
-    Engine::Controls::CBaseControl* units = m_dialogs.GetGameControlsDlg()->GetChildByID(kUnitDashboard);
-    Engine::Controls::CBaseControl* rail = m_dialogs.GetGameControlsDlg()->GetChildByID(kUnitRail);
+    Engine::Controls::CBaseControl* units = controls->GetChildByID(kUnitDashboard);
+    Engine::Controls::CBaseControl* rail = controls->GetChildByID(kUnitRail);
     if (PlaceSDK::CPlaceObject* object = units->GetPlaceObject()) {
         const PlaceSDK::CPlaceTransform& t = object->Transform();
         const float w = t.size.x * t.scale.x;
@@ -168,9 +169,9 @@ void CHotelGameMenu::LayoutScreen()
 
     // The talk dialog covers the screen; the level places the talk lines with the offset of its
     // bottom-left anchor.
-    if (m_dialogs.GetTalkDlg()) {
-        m_dialogs.GetTalkDlg()->SetRect(0, 0, width, height);
-        const Engine::Geometry::CPoint offset = GetAlignedOffset(m_dialogs.GetTalkDlg(), -1, 1);
+    if (CHotelGameTalkDlg* talk = m_dialogs.GetTalkDlg()) {
+        talk->SetRect(0, 0, width, height);
+        const Engine::Geometry::CPoint offset = GetAlignedOffset(talk, -1, 1);
         if (m_level)
             m_level->ScreenSteps().SetTalkOffset(offset.x, offset.y);
     }
@@ -191,8 +192,9 @@ bool CHotelGameMenu::IsTutorialTextAppearing() const { return m_helpCorner.IsTex
 
 void CHotelGameMenu::GetMainDialogSize(int32_t& width, int32_t& height)
 {
-    width = m_dialogs.GetGameControlsDlg() ? m_dialogs.GetGameControlsDlg()->GetWindowRect().Width() : 0;
-    height = m_dialogs.GetGameControlsDlg() ? m_dialogs.GetGameControlsDlg()->GetWindowRect().Height() : 0;
+    const CHotelGameLevelDlg* controls = m_dialogs.GetGameControlsDlg();
+    width = controls ? controls->GetWindowRect().Width() : 0;
+    height = controls ? controls->GetWindowRect().Height() : 0;
 }
 
 bool CHotelGameMenu::IsTalkFadingOut() const
@@ -311,13 +313,15 @@ void CHotelGameMenu::ShowObjectiveLines(const std::vector<Engine::CString>& line
 
 bool CHotelGameMenu::IsGoalsDialogVisible() const
 {
-    return m_dialogs.GetGoalsDlg() && m_dialogs.GetGoalsDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE);
+    const CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    return goals && goals->HasStyle(Engine::Controls::STYLE_VISIBLE);
 }
 
 bool CHotelGameMenu::IsGoalsDialogOpen() const
 {
-    return m_dialogs.GetGoalsDlg() && m_dialogs.GetGoalsDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE) && m_dialogs.GetGoalsDlg()->fade != 0.0f &&
-           !(m_dialogs.GetGoalsDlg()->fading && !m_dialogs.GetGoalsDlg()->fadingIn);
+    const CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    return goals && goals->HasStyle(Engine::Controls::STYLE_VISIBLE) && goals->fade != 0.0f &&
+           !(goals->fading && !goals->fadingIn);
 }
 
 void CHotelGameMenu::FillGoalsDialog(const std::vector<SHotelGoalLine>& lines)

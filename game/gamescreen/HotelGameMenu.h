@@ -181,7 +181,6 @@ public:
     // The tutorial's requests: the goals dialog toggled; whether the help text is still typed.
     bool ToggleGoalsDialog() override { return ToggleGoalsDlg(); }
     bool IsTutorialTextAppearing() const override;
-    // ---- Where a paper flies to (GameMenuControlCentre.cpp) ----
     // ---- The final cut (HotelGameMenuFinalCut.cpp) ----
     void LockGameControls() override;
     void HideInterfacePanels() override;
@@ -235,6 +234,7 @@ private:
     std::vector<Engine::weak_ptr<Engine::Controls::CBaseControl>> m_hiddenForIntro;
     mutable uint32_t m_refused = 0;
 
+    // The parts; each keeps a reference to this menu, which outlives them.
     CGameMenuDialogs m_dialogs{*this};
     CGameMenuHelp m_helpCorner{*this};
     CGameMenuTips m_tips{*this};

@@ -677,7 +677,8 @@ void CHotelGameMenu::EndTalk()
 
 bool CHotelGameMenu::IsGoalsDlgShowing() const
 {
-    return m_dialogs.GetGoalsDlg() && m_dialogs.GetGoalsDlg()->HasStyle(STYLE_VISIBLE) && m_dialogs.GetGoalsDlg()->fade != 0.0f && !m_dialogs.GetGoalsDlg()->fading;
+    const CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    return goals && goals->HasStyle(STYLE_VISIBLE) && goals->fade != 0.0f && !goals->fading;
 }
 
 bool CHotelGameMenu::HideGoalsDlg()
@@ -690,27 +691,29 @@ bool CHotelGameMenu::HideGoalsDlg()
 
 bool CHotelGameMenu::ShowGoalsDlg()
 {
-    if (!m_dialogs.GetGoalsDlg())
+    CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    if (!goals)
         return false;
     if (m_gamePart && m_gamePart->GetMode() == HotelGameScreen::kModeCombine)
         return false;
-    if (m_dialogs.GetGoalsDlg()->HasStyle(STYLE_VISIBLE) && m_dialogs.GetGoalsDlg()->fade != 0.0f)
+    if (goals->HasStyle(STYLE_VISIBLE) && goals->fade != 0.0f)
         return false;
     if (m_level)
         m_level->Objectives().RefreshGoals(true);
-    m_dialogs.GetGoalsDlg()->result = 0;
-    m_dialogs.GetGoalsDlg()->FadeIn(0.0);
+    goals->result = 0;
+    goals->FadeIn(0.0);
     if (Engine::CApplication* application = Engine::GetApplication())
         if (Engine::Controls::CControlsManager* controls = application->GetControlsManager())
-            controls->SetFocus(m_dialogs.GetGoalsDlg());
+            controls->SetFocus(goals);
     return true;
 }
 
 bool CHotelGameMenu::ToggleGoalsDlg()
 {
-    if (!m_dialogs.GetGoalsDlg() || m_dialogs.GetGoalsDlg()->fading)
+    const CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    if (!goals || goals->fading)
         return false;
-    if (m_dialogs.GetGoalsDlg()->HasStyle(STYLE_VISIBLE) && m_dialogs.GetGoalsDlg()->fade != 0.0f)
+    if (goals->HasStyle(STYLE_VISIBLE) && goals->fade != 0.0f)
         return HideGoalsDlg();
     return ShowGoalsDlg();
 }
