@@ -300,7 +300,7 @@ bool EnterGame()
     program.Run(0.5);
     CHotelLevel& level = *CProgram::Game()->GetLevel();
     if (level.Intro().IsRunning() &&
-        (!program.ClickControl(CProgram::Game()->GetMenu()->GetSkipIntroDlg(), 9101) ||
+        (!program.ClickControl(CProgram::Game()->GetMenu()->Dialogs().GetSkipIntroDlg(), 9101) ||
          !program.RunUntil(8.0, [&level] { return !level.Intro().IsRunning() && CProgram::Settled(); }))) {
         SayFailure("the intro was not skipped");
         return false;

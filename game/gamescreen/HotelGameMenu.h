@@ -1,38 +1,26 @@
 #pragma once
-// CHotelGameMenu: the dialog manager of the game screen. Build makes every in-game dialog once
-// from the layers of the screen's "place/GameView.place" (the help and options dialogs from
-// "place/Controls.place"), all children of the game-controls dialog (the dashboard over the
-// game view): the skip-intro button, the talk and video dialogs with their balloons, the two
-// intro balloons and the hint reminder, the ask, exit-confirmation and pause dialogs, the two
-// message boxes, the combine, papers and love dialogs with their panels, the achievements
-// panel, the goals dialog (its twenty goal lines made in code) and the objective dialog.
-// LayoutScreen places the game controls and the screen-bound dialogs for the screen size. It
-// keeps a counted reference to each dialog until DestroyDialogs, steps them, turns their
-// results into game actions and draws them. It is also the level's in-game interface
+// CHotelGameMenu: the dialog manager of the game screen. Build has its parts make the in-game
+// dialogs (CGameMenuDialogs: every dialog from its layer, all children of the game-controls
+// dialog, the dashboard over the game view) and makes the game controls the active dialog.
+// LayoutScreen places the game controls and the screen-bound dialogs for the screen size. The
+// menu steps the dialogs, shows the dialog of the screen's mode, turns their results into game
+// actions and draws them, with the help corner (CGameMenuHelp) and the hover tips
+// (CGameMenuTips) as parts of its own. It is also the level's in-game interface
 // (LevelServices.h): the room the dashboard takes, the open-dialog test, the unit icons, the
 // goals and objective dialogs and the item panels.
-//
-// The accessors hand out the manager's own dialogs and their controls without a reference of
-// their own (null when the dialog is not built); a caller that keeps one takes a ref_ptr.
 //
 // Main thread only.
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/base/Referenced.h"
-#include "engine/keyframer/OneTimeCurves.h"
 #include "engine/placefile/PlaceFile.h"
-#include "game/gamescreen/GameLevelDlg.h"
-#include "game/gamescreen/HotelAchieveDlg.h"
-#include "game/gamescreen/HotelGoalsDialogs.h"
-#include "game/gamescreen/HotelItemDialogs.h"
+#include "game/gamescreen/GameMenuDialogs.h"
+#include "game/gamescreen/GameMenuHelp.h"
+#include "game/gamescreen/GameMenuTips.h"
 #include "game/level/LevelServices.h"
-#include "game/ui/HotelHelpDlg.h"
 #include "game/ui/HotelMenusManager.h"
-#include "game/ui/HotelOptionsDlg.h"
-#include "game/ui/MenuBaloon.h"
 #include "game/ui/MenuButton.h"
-#include "game/ui/MenuStatic.h"
 #include "game/level/GameObject.h"
 
 class CHotelLevel;
@@ -43,7 +31,7 @@ class CHotelGameMenu : public CHotelMenusManager, public IHotelGameInterface
 {
 public:
     CHotelGameMenu(CHotelGamePart* part, CHotelPartManager* partManager);
-    // DestroyDialogs, then the counted fields go.
+    // The dialogs destroyed, then the counted fields go.
     ~CHotelGameMenu() override;
 
     // The game screen hands over its game view file before Build.
@@ -63,17 +51,12 @@ public:
     void Activate() override;
     // The dialog of the screen's current mode.
     void ApplyMode(int32_t mode);
-    // The dialogs, with their fades.
+    // Once per drawn frame: the fading mark cleared, the dialogs drawn with their fades, the
+    // help corner folded and moved as it stands (see CGameMenuHelp::PrepareHelpDraw).
     void Draw();
     // The game-controls dialog over the whole screen, its controls and the screen-bound
     // dialogs placed by their anchors, the level's talk offset.
     void LayoutScreen();
-    // Destroys the dialogs (game controls, combine, papers, love, goals, achievements, pause,
-    // talk, video, ask, the message boxes, options, help, objective, the intro balloons) and
-    // drops each reference; dead ones are skipped. The screen's stop and the destructor.
-    void DestroyDialogs();
-    // The same (the screen's stop).
-    void ReleaseDialogs() { DestroyDialogs(); }
     // Acts on a dialog result in the mode.
     void HandleResult(int32_t result, int32_t mode);
     // Escape in a mode whose dialog has a way back: that dialog answers as its way back does
@@ -81,58 +64,25 @@ public:
     // options, Back of the help, No of the leave question). False in any other mode.
     bool AnswerEscape(int32_t mode);
 
-    // --- Accessors (null when the dialog is not built) ---
-    // Intro balloon 0 or 1; null for any other index.
-    CMenuDialog* GetIntroBalloon(int32_t index) const;
-    CMenuDialog* GetHintReminderDlg() const { return m_hintReminder.Get(); }
-    CHotelGameLevelDlg* GetGameControlsDlg() const { return m_gameControls.Get(); }
-    CHotelCombineDlg* GetCombineDlg() const { return m_combine.Get(); }
-    CHotelPapersDlg* GetPapersDlg() const { return m_papers.Get(); }
-    CHotelLoveDlg* GetLoveDlg() const { return m_love.Get(); }
-    CHotelGoalsDlg* GetGoalsDlg() const { return m_goals.Get(); }
-    CHotelAchieveDlg* GetAchieveDlg() const { return m_achieve.Get(); }
-    CHotelOptionsDlg* GetOptionsDlg() const { return m_options.Get(); }
-    CHotelHelpDlg* GetHelpDlg() const { return m_help.Get(); }
-    CMenuDialog* GetGamePauseDlg() const { return m_pause.Get(); }
-    CMenuDialog* GetExitConfirmDlg() const { return m_exitConfirm.Get(); }
-    CMenuDialog* GetSkipIntroDlg() const { return m_skipIntro.Get(); }
-    CHotelGameTalkDlg* GetTalkDlg() const { return m_talk.Get(); }
+    // The in-game dialogs: made by Build, handed out, destroyed at the screen's stop and with
+    // the menu.
+    CGameMenuDialogs& Dialogs() { return m_dialogs; }
     // The talk dialog is fading out after its talk closed: play is back in that time, while the
     // balloons still show.
     bool IsTalkFadingOut() const;
-    CHotelGameVideoDlg* GetVideoDlg() const { return m_video.Get(); }
-    CMenuDialog* GetAskDlg() const { return m_ask.Get(); }
-    CMenuDialog* GetModalMessageBox() const { return m_modalMessageBox.Get(); }
-    CMenuDialog* GetModelessMessageBox() const { return m_modelessMessageBox.Get(); }
-    CHotelObjectiveDlg* GetObjectiveDlg() const { return m_objective.Get(); }
     CHotelLevel* GetLevel() const { return m_level; }
-    // Controls of the dialogs (the lookup fails as GetChildByID does when the id is missing).
-    CMenuStatic* GetPapersControl() const;      // 5051 of the papers dialog (its tip)
-    CMenuStatic* GetLoveTip() const;            // 5050 of the love dialog
-    CMenuStatic* GetPlaceTip() const;           // 5041 of the game controls
-    CMenuStatic* GetMessageBoxText() const;     // 5031 of the modal message box
-    CMenuButton* GetHintReminderButton() const; // 14502 of the hint reminder
-    CMenuStatic* GetHelpText() const;           // 6000 of the game controls
-    CMenuBaloon* GetHelpBalloon() const;        // 6001 of the game controls
-    CMenuButton* GetHelperPicture() const;      // 6002 of the game controls
-    CMenuButton* GetHideHelpButton() const;     // 6003 of the game controls
-    CMenuButton* GetShowHelpButton() const;     // 6004 of the game controls
-    CMenuDogHintButton* GetDogHintButton() const; // 50017 of the game controls
     // Centre of the folder button 4002 on the screen ((l + r) / 2, (t + b) / 2, integer
     // division), where a picked-up paper flies; false (and (0, 0)) before Build or without
     // the button.
     bool GetFolderButtonCentre(float& x, float& y) const override;
-    // The tip sizes read by Build: "MIN_HINT_WIDTH", "MIN_HINT_HEIGHT", "ADDITIONAL_HINT_WIDTH".
-    int32_t GetTipMinWidth() const { return m_tipMinWidth; }
-    int32_t GetTipMinHeight() const { return m_tipMinHeight; }
-    int32_t GetTipExtraWidth() const { return m_tipExtraWidth; }
 
-    // --- Event handlers of the help controls and the hint reminder (bound by Build) ---
-    bool OnHideHelp(const Engine::ref_ptr<CMenuButton>& button);
-    bool OnShowHelp(const Engine::ref_ptr<CMenuButton>& button);
-    bool OnHelperPicture(const Engine::ref_ptr<CMenuButton>& button);
+    // The help corner of the game controls (the tutorial's balloon beside the guide's picture).
+    CGameMenuHelp& HelpCorner() { return m_helpCorner; }
+    // The hover tips of the game controls and of the papers and love dialogs.
+    CGameMenuTips& Tips() { return m_tips; }
+
+    // --- Event handler of the hint reminder (bound by Build) ---
     bool OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& button);
-    bool OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& text);
 
     // --- The level's in-game interface ---
     void GetMainDialogSize(int32_t& width, int32_t& height) override;
@@ -178,61 +128,8 @@ public:
     void SetCombineProgress(float progress) override;
     void FinishCombineDialog() override;
 
-    // The combine, papers and love dialogs from elsewhere (a test's own layers); Build makes
-    // the screen's own. Null: that panel is not shown.
-    void SetItemDialogs(CHotelCombineDlg* combine, CHotelPapersDlg* papers, CHotelLoveDlg* love);
 
-    // --- Help balloon of the game screen and the hover tips (HotelGameMenuHelp.cpp,
-    // HotelGameMenuTips.cpp) ---
-    // The help corner of the game controls: the text 6000 in the balloon 6001 beside the
-    // guide's picture 6002, the buttons 6003 (fold) and 6004 (unfold). The help fades in
-    // while the tutorial shows a text, types each new text after the old one has faded out,
-    // folds and unfolds with a springy 0.6 s animation and slides out of the goals dialog's
-    // way. The tips 5040 and 5041 follow the pointer over the dashboard buttons 4000 .. 4004,
-    // the goal items, the inventory row and the level's active places; 5051 and 5050 over
-    // the papers and love rows.
-    // The balloon and text visible bits := balloon, the picture's := picture.
-    void SetHelpVisibility(bool balloon, bool picture);
-    // Once per step while the help layout is measured (reset false); reset true puts the
-    // group back at its rest positions.
-    void MoveHelpBalloon(bool reset, double dt);
-    // Fits the balloon around its text and saves the rest positions.
-    void RemeasureHelp(double dt);
-    // Once per drawn frame: the help group's alphas and visibility, then the game controls
-    // drawn with the group folded by k and moved by the help offset.
-    void PrepareHelpDraw();
-    // The fade and the typing of the tutorial's text (only while the level has a tutorial).
-    void HelpTextStep(double dt);
-    // The fold and unfold animation; a waiting request starts one.
-    void HelpToggleStep(double dt, double t);
-    // The handlers of 6003, 6004, 6002 and of 6001 and 6000 (above): fold, unfold, the camera
-    // on the dog, the typing completed (true only when it acted).
-    // The fold value of the help group: 0 folded, 1 open, overshooting above 1 while it opens.
-    float GetHelpFold() const;
-    float GetHelpOffsetX() const { return m_helpOffsetX; }
-    float GetHelpOffsetY() const { return m_helpOffsetY; }
-    bool IsHelpShown() const { return m_helpShown; }
-    bool IsHelpToggleRunning() const { return m_helpToggleCurve.IsAlive(); }
-    float GetTutorialVisibility() const { return m_tutorialVisibility; }
-    float GetHelpTextAlpha() const { return m_tutorialTextAlpha; }
-    // The rest rectangle of one of the help controls 6000 .. 6004 (zero until measured).
-    const Engine::Controls::SControlRect& GetHelpBaseRect(int32_t id) const;
-    // The help layout has been measured (the picture's rest rectangle is known).
-    bool IsHelpMeasured() const { return m_helpBaseRects[2].left != 0; }
-    // The tip's text is the anchor's help text and its arrow the anchor's hint sprite when the
-    // anchor is alive, else the given ones at (x, y); placement 0 above the anchor, 1 below.
-    void ShowTip(Engine::Controls::CBaseControl* anchor, const Engine::CString& text,
-                 Engine::Graphics::SprFile::CAnimSpriteInstance* sprite, CMenuHintStatic* tip, int32_t placement,
-                 int32_t x, int32_t y);
-    void ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, bool hideIfNone);
-    void ShowDashboardTip(Engine::Controls::CBaseControl* dashboard, CMenuHintStatic* tip, int32_t placement,
-                          bool hideIfNone);
-    void ShowButtonTips(CMenuHintStatic* tip, int32_t placement, bool hideIfNone);
-    void ShowHintArrowUp(CMenuHintStatic* tip, bool hideIfNone);
-    void UpdateTips();
-    void UpdatePapersTip();
-    void UpdateLoveTip();
-    static void BringToTopOfParent(Engine::Controls::CBaseControl* control);
+    // ---- The hint buttons (HotelGameMenuHintButtons.cpp) ----
     void BlinkHintButton(int32_t id, bool on, bool withIndicator, bool restartEmitter) override;
     void SetDogHintButtonValues(int32_t count, float fill, bool enabled, bool glowOnArrival, bool immediate);
     void SetDogHintButtonState(bool hold) override;
@@ -251,12 +148,8 @@ public:
     // The game controls' message window 5032 (when the screen has one) shows the text in black;
     // the text also goes into the modal message box's text 5031, the box the message mode shows.
     void ShowMessageWindow(const Engine::CString& text) override;
-    // The level's request for the balloon's alpha (see SetHelpBalloonAlpha of the level).
+    // The level's request for the help balloon's alpha (see SetHelpBalloonAlpha of the level).
     void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha) override;
-    bool IsPlaceTipShown() const { return m_placeTipShown; }
-    // The tip sizes "MIN_HINT_WIDTH", "MIN_HINT_HEIGHT" and "ADDITIONAL_HINT_WIDTH" (the end of
-    // Build).
-    void ReadTipSizes();
     // ---- Interaction modes and the per-step work of the dialogs (HotelGameMenuModes.cpp) ----
     // Update, ApplyMode and HandleResult above live there too. Update works only in the step
     // that the application draws after; ApplyMode shows the dialog of the mode the screen has
@@ -288,7 +181,6 @@ public:
     // The tutorial's requests: the goals dialog toggled; whether the help text is still typed.
     bool ToggleGoalsDialog() override { return ToggleGoalsDlg(); }
     bool IsTutorialTextAppearing() const override;
-    // ---- Where a paper flies to (GameMenuControlCentre.cpp) ----
     // ---- The final cut (HotelGameMenuFinalCut.cpp) ----
     void LockGameControls() override;
     void HideInterfacePanels() override;
@@ -329,95 +221,23 @@ private:
     // ---- Interaction modes (HotelGameMenuModes.cpp) ----
     void CountButton(EButtonCounter counter);
 
-    // The goals dialog with its twenty lines made in code, the objective dialog with its
-    // captions.
-    void BuildGoalsDialog();
-    void BuildObjectiveDialog();
-    // Build's steps, in their order.
-    void BuildGameControls();
-    void BuildHelpControls();
-    void BuildSkipIntro();
-    // The skip-intro dialog at its distances to the screen's right and bottom edges.
-    void PlaceSkipIntro();
-    void BuildTalkAndVideo();
-    void BuildBalloonDialogs();
-    void BuildMenus();
-    void BuildItemDialogs();
-    void BuildAchievements();
-    // The dialog of the layer (the default file for none) under the game controls as the
-    // class, or the "is no ..." failure.
-    template <class T>
-    Engine::ref_ptr<T> BuildTyped(const char* layer, const char* className,
-                                  Engine::Graphics::PlaceFile::CPlaceFile* file = nullptr, bool buttonFonts = true);
-    // An int / float named value of "xml/global.xml" (0 without a level).
-    int32_t IntValue(const char* name) const;
-    float FloatValue(const char* name) const;
-    // The six box values of a prefix into the control's margins and minimum sizes.
-    void SetBoxMargins(CHotelBaseControl* control, const char* prefix) const;
-    // The default margins, minimum sizes 0.
-    void SetDefaultMargins(CHotelBaseControl* control) const;
-    // The objective's optional margins from the locale.
-    void ApplyObjectiveMargins();
-    // An animated sprite of "spr/controls.spr" from the screen's sprite files.
-    Engine::Graphics::SprFile::CAnimSpriteInstance* FindControlsSprite(const char* name) const;
     // Says once per kind what the menu lacks (a dialog or control missing from the screen's
     // files, or a dialog asked for before Build).
     void RefuseOnce(uint32_t bit, const char* operation, const char* what) const;
 
     // --- Fields, in the order of the data model ---
     CHotelGamePart* m_gamePart;
-    Engine::ref_ptr<CMenuDialog> m_introBalloons[2];
-    Engine::ref_ptr<CMenuDialog> m_hintReminder;
-    bool m_placeTipShown = false;
-    float m_tutorialVisibility = 0.0f;
-    float m_tutorialTextAlpha = 0.0f;
-    Engine::ref_ptr<CHotelGameLevelDlg> m_gameControls;
-    Engine::ref_ptr<CHotelCombineDlg> m_combine;
-    Engine::ref_ptr<CHotelPapersDlg> m_papers;
-    Engine::ref_ptr<CHotelLoveDlg> m_love;
-    Engine::ref_ptr<CHotelGoalsDlg> m_goals;
-    Engine::ref_ptr<CHotelAchieveDlg> m_achieve;
-    Engine::ref_ptr<CHotelOptionsDlg> m_options;
-    Engine::ref_ptr<CHotelHelpDlg> m_help;
-    Engine::ref_ptr<CMenuDialog> m_pause;
-    Engine::ref_ptr<CMenuDialog> m_exitConfirm;
     Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem1;
     Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem2;
-    Engine::ref_ptr<CMenuDialog> m_skipIntro;
-    Engine::ref_ptr<CHotelGameTalkDlg> m_talk;
-    Engine::ref_ptr<CHotelGameVideoDlg> m_video;
-    Engine::ref_ptr<CMenuDialog> m_ask;
-    Engine::ref_ptr<CMenuDialog> m_modalMessageBox;
-    Engine::ref_ptr<CMenuDialog> m_modelessMessageBox;
-    Engine::ref_ptr<CHotelObjectiveDlg> m_objective;
     CHotelLevel* m_level = nullptr;
     // The game controls that were visible when the intro started.
     std::vector<Engine::weak_ptr<Engine::Controls::CBaseControl>> m_hiddenForIntro;
-    int32_t m_tipMinWidth = 0;
-    int32_t m_tipMinHeight = 0;
-    int32_t m_tipExtraWidth = 0;
-    // Rest rectangles of the help balloon 6001, the text 6000, the helper 6002 and the hide and
-    // show buttons 6003, 6004; zero until measured.
-    Engine::Controls::SControlRect m_helpBaseRects[5] = {};
-    float m_helpOffsetX = 0.0f;
-    float m_helpOffsetY = 0.0f;
-    Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_helpToggleCurve;
-    bool m_helpShown = false;
-    bool m_helpToggleRequested = false;
     mutable uint32_t m_refused = 0;
-    // Read by Build: the default margins (left, top, right, bottom), the balloons' offset to
-    // their companions, the buttons' font.
-    int32_t m_defaultMargins[4] = {};
-    float m_balloonDeltaX = 0.0f;
-    float m_balloonDeltaY = 0.0f;
-    Engine::ref_ptr<Engine::Graphics::CFont> m_buttonsFont;
 
-    // --- Help balloon and tips state ---
-    // The help controls' control of that id in the game controls (null without them).
-    Engine::Controls::CBaseControl* HelpControl(int32_t id) const;
-    // The tutorial key whose text 6000 shows (the control holds the locale text).
-    Engine::CString m_helpTextKey;
-    bool m_helpFadeTimeSaid = false;
+    // The parts; each keeps a reference to this menu, which outlives them.
+    CGameMenuDialogs m_dialogs{*this};
+    CGameMenuHelp m_helpCorner{*this};
+    CGameMenuTips m_tips{*this};
 
     // ---- Video messages ----
     std::unique_ptr<IHotelVideoDialog> m_videoDriver;

@@ -37,12 +37,12 @@ void SetShownBit(Engine::Controls::CBaseControl* control, bool shown)
 
 bool CHotelGameMenu::IsHintReminderVisible() const
 {
-    return m_hintReminder.IsAlive() && m_hintReminder->IsVisible(false);
+    return IsLiveDialog(m_dialogs.GetHintReminderDlg()) && m_dialogs.GetHintReminderDlg()->IsVisible(false);
 }
 
 void CHotelGameMenu::ShowTutorialBalloon(const char* key)
 {
-    if (!m_hintReminder.IsAlive() || !key)
+    if (!IsLiveDialog(m_dialogs.GetHintReminderDlg()) || !key)
         return;
     const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
     if (!locale || !locale->HasString(key)) {
@@ -53,21 +53,21 @@ void CHotelGameMenu::ShowTutorialBalloon(const char* key)
     if (m_level)
         m_level->Sounds().PlaySound(kBalloonSound);
     // 2. The text is taken anew (its printing restarts with it).
-    if (auto* text = m_hintReminder->GetChildByIDAs<CMenuStatic>(kBalloonText))
+    if (auto* text = m_dialogs.GetHintReminderDlg()->GetChildByIDAs<CMenuStatic>(kBalloonText))
         text->SetTextW(locale->FindStringText(key));
     // 3. The fade-in from nothing; its opacity follows the fade (in, and out again when its
     //    button closes it).
-    m_hintReminder->alphaFollowsFade = true;
-    m_hintReminder->alpha = 0.0f;
-    m_hintReminder->FadeIn(0.0);
+    m_dialogs.GetHintReminderDlg()->alphaFollowsFade = true;
+    m_dialogs.GetHintReminderDlg()->alpha = 0.0f;
+    m_dialogs.GetHintReminderDlg()->FadeIn(0.0);
     // 4. Laid out in the view's corner, its button inside it.
     LayoutTutorialBalloon();
 }
 
 void CHotelGameMenu::LayoutTutorialBalloon()
 {
-    CMenuDialog* balloon = m_hintReminder.Get();
-    if (!m_hintReminder.IsAlive() || !balloon->IsVisible(false))
+    CMenuDialog* balloon = m_dialogs.GetHintReminderDlg();
+    if (!IsLiveDialog(m_dialogs.GetHintReminderDlg()) || !balloon->IsVisible(false))
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
     const int32_t screenWidth = device ? device->GetCurrentMode().width : 0;
@@ -99,30 +99,30 @@ void CHotelGameMenu::LayoutTutorialBalloon()
         pointed->offsetY = 0;
     }
     // 4. The game controls' dialog with its bottom on the screen's bottom.
-    if (m_gameControls.IsAlive())
-        if (const PlaceSDK::CPlaceObject* object = m_gameControls->GetPlaceObject()) {
+    if (IsLiveDialog(m_dialogs.GetGameControlsDlg()))
+        if (const PlaceSDK::CPlaceObject* object = m_dialogs.GetGameControlsDlg()->GetPlaceObject()) {
             const SPlaceRect placed = GetControlRect(*object);
-            const Engine::Controls::SControlRect rect = m_gameControls->GetWindowRect();
+            const Engine::Controls::SControlRect rect = m_dialogs.GetGameControlsDlg()->GetWindowRect();
             const int32_t bottom = placed.y + placed.height + t;
-            m_gameControls->SetRect(placed.x, bottom - rect.Height(), placed.x + rect.Width(), bottom);
+            m_dialogs.GetGameControlsDlg()->SetRect(placed.x, bottom - rect.Height(), placed.x + rect.Width(), bottom);
         }
 }
 
 void CHotelGameMenu::FillAchievementsDialog(std::map<int32_t, int32_t>& counts)
 {
-    if (!m_achieve.IsAlive())
+    if (!IsLiveDialog(m_dialogs.GetAchieveDlg()))
         return;
-    auto* panel = m_achieve->GetChildByIDAs<CHotelAchieveDlgInnerRect>(kAchievementsPanel);
+    auto* panel = m_dialogs.GetAchieveDlg()->GetChildByIDAs<CHotelAchieveDlgInnerRect>(kAchievementsPanel);
     if (!panel) {
         CLog::Get().WriteLine(kAchievementsMissing, kAchievementsPanel);
         return;
     }
     CHotelAchieveDlgInnerRect::UpdateAchievementIcons(panel, counts);
-    LayoutDialog(m_achieve.Get());
+    LayoutDialog(m_dialogs.GetAchieveDlg());
 }
 
 void CHotelGameMenu::LaunchFireworks()
 {
-    if (m_objective.IsAlive())
-        m_objective->LaunchFireworks();
+    if (IsLiveDialog(m_dialogs.GetObjectiveDlg()))
+        m_dialogs.GetObjectiveDlg()->LaunchFireworks();
 }

@@ -24,21 +24,21 @@ void HideControl(CBaseControl* control)
 void CHotelGameMenu::LockGameControls()
 {
     // While its transition bit is set, the dialog's buttons ignore clicks.
-    if (m_gameControls)
-        m_gameControls->SetStyle(m_gameControls->GetStyle() | STYLE_FADING);
+    if (m_dialogs.GetGameControlsDlg())
+        m_dialogs.GetGameControlsDlg()->SetStyle(m_dialogs.GetGameControlsDlg()->GetStyle() | STYLE_FADING);
 }
 
 void CHotelGameMenu::HideInterfacePanels()
 {
-    if (m_gameControls) {
-        for (size_t i = 0; i < m_gameControls->GetChildCount(); ++i) {
-            const Engine::ref_ptr<CBaseControl> child = m_gameControls->GetChild(i);
-            if (child.Get() != static_cast<CBaseControl*>(m_video.Get()))
+    if (m_dialogs.GetGameControlsDlg()) {
+        for (size_t i = 0; i < m_dialogs.GetGameControlsDlg()->GetChildCount(); ++i) {
+            const Engine::ref_ptr<CBaseControl> child = m_dialogs.GetGameControlsDlg()->GetChild(i);
+            if (child.Get() != static_cast<CBaseControl*>(m_dialogs.GetVideoDlg()))
                 HideControl(child.Get());
         }
-        HideControl(GetPlaceTip());
+        HideControl(m_tips.GetPlaceTip());
         for (int32_t id = HotelGameScreen::kFirstInventoryButton; id <= HotelGameScreen::kLastInventoryButton; ++id)
-            HideControl(m_gameControls->FindChildByID(id));
+            HideControl(m_dialogs.GetGameControlsDlg()->FindChildByID(id));
     }
-    HideControl(GetPapersControl());
+    HideControl(m_tips.GetPapersControl());
 }

@@ -29,7 +29,7 @@ void SetIntroVisibleBit(CBaseControl* control, bool visible)
 IHotelGameInterface::SIntroBalloonState CHotelGameMenu::GetIntroBalloonState(int32_t index) const
 {
     SIntroBalloonState state;
-    CMenuDialog* balloon = GetIntroBalloon(index);
+    CMenuDialog* balloon = m_dialogs.GetIntroBalloon(index);
     if (!balloon)
         return state;
     state.exists = true;
@@ -47,7 +47,7 @@ IHotelGameInterface::SIntroBalloonState CHotelGameMenu::GetIntroBalloonState(int
 void CHotelGameMenu::ResetIntroBalloons()
 {
     for (int32_t i = 0; i < 2; ++i) {
-        CMenuDialog* balloon = GetIntroBalloon(i);
+        CMenuDialog* balloon = m_dialogs.GetIntroBalloon(i);
         if (!balloon)
             continue;
         SetIntroVisibleBit(balloon, false);
@@ -60,7 +60,7 @@ void CHotelGameMenu::ResetIntroBalloons()
 
 void CHotelGameMenu::ShowIntroLine(int32_t index, const Engine::CString& key)
 {
-    auto* balloon = dynamic_cast<CMenuPointCenteredDialog*>(GetIntroBalloon(index));
+    auto* balloon = dynamic_cast<CMenuPointCenteredDialog*>(m_dialogs.GetIntroBalloon(index));
     if (!balloon)
         return;
     // 1. The line, printed from its first letter (an empty line has nothing to print).
@@ -107,7 +107,7 @@ void CHotelGameMenu::ShowIntroLine(int32_t index, const Engine::CString& key)
 
 void CHotelGameMenu::StopIntroText(int32_t index)
 {
-    if (CMenuDialog* balloon = GetIntroBalloon(index))
+    if (CMenuDialog* balloon = m_dialogs.GetIntroBalloon(index))
         if (CHotelBaseControl* text = GetMixin(balloon->FindChildByID(kIntroBalloonTextId)))
             text->printing = false;
 }
@@ -115,17 +115,17 @@ void CHotelGameMenu::StopIntroText(int32_t index)
 void CHotelGameMenu::FadeOutIntroBalloons()
 {
     for (int32_t i = 0; i < 2; ++i)
-        if (CMenuDialog* balloon = GetIntroBalloon(i))
+        if (CMenuDialog* balloon = m_dialogs.GetIntroBalloon(i))
             balloon->FadeOut(false);
 }
 
 void CHotelGameMenu::HideGameControlsForIntro()
 {
     m_hiddenForIntro.clear();
-    if (!m_gameControls)
+    if (!m_dialogs.GetGameControlsDlg())
         return;
-    for (size_t i = 0; i < m_gameControls->GetChildCount(); ++i) {
-        Engine::ref_ptr<CBaseControl> child = m_gameControls->GetChild(i);
+    for (size_t i = 0; i < m_dialogs.GetGameControlsDlg()->GetChildCount(); ++i) {
+        Engine::ref_ptr<CBaseControl> child = m_dialogs.GetGameControlsDlg()->GetChild(i);
         if (child && child->HasStyle(Engine::Controls::STYLE_VISIBLE)) {
             m_hiddenForIntro.emplace_back(child.Get());
             SetIntroVisibleBit(child.Get(), false);
@@ -143,7 +143,7 @@ void CHotelGameMenu::RestoreGameControlsAfterIntro()
 
 void CHotelGameMenu::HideIntroDialogs()
 {
-    SetIntroVisibleBit(m_skipIntro.Get(), false);
-    SetIntroVisibleBit(GetIntroBalloon(0), false);
-    SetIntroVisibleBit(GetIntroBalloon(1), false);
+    SetIntroVisibleBit(m_dialogs.GetSkipIntroDlg(), false);
+    SetIntroVisibleBit(m_dialogs.GetIntroBalloon(0), false);
+    SetIntroVisibleBit(m_dialogs.GetIntroBalloon(1), false);
 }

@@ -138,7 +138,7 @@ void StartFadeOut(CMenuDialog* dialog)
 void CHotelGameMenu::ApplyMode(int32_t mode)
 {
     CHotelLevel* level = m_level;
-    CMenuDialog* controls = m_gameControls.Get();
+    CMenuDialog* controls = m_dialogs.GetGameControlsDlg();
     if (level)
         level->PointerInput().SetCursorKind(ModeIds::kNormalCursor);
     // Shown without a fade, a dialog drops a fade it was left in: the screen hides the dialog it
@@ -170,7 +170,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             RaiseInParent(controls->FindChildByID(id));
     };
     const bool introRuns = level && level->Intro().IsRunning();
-    CMenuDialog* pause = m_pause.Get();
+    CMenuDialog* pause = m_dialogs.GetGamePauseDlg();
 
     switch (mode) {
     case HotelGameScreen::kModePlay:
@@ -178,41 +178,41 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             show(controls, false, 0.0);
         } else {
             showModeless(controls, false);
-            showModeless(m_skipIntro.Get(), false);
+            showModeless(m_dialogs.GetSkipIntroDlg(), false);
         }
         break;
     case HotelGameScreen::kModeTalk:
         if (introRuns) {
-            showModeless(m_skipIntro.Get(), false);
+            showModeless(m_dialogs.GetSkipIntroDlg(), false);
         } else {
-            RaiseInParent(m_talk.Get());
-            show(m_talk.Get(), true, 0.0);
+            RaiseInParent(m_dialogs.GetTalkDlg());
+            show(m_dialogs.GetTalkDlg(), true, 0.0);
         }
         break;
     case HotelGameScreen::kModeMessage:
-        if (CMenuDialog* box = m_modalMessageBox.Get()) {
+        if (CMenuDialog* box = m_dialogs.GetModalMessageBox()) {
             LayoutDialog(box);
             RaiseInParent(box);
             show(box, true, 0.0);
         }
         break;
     case HotelGameScreen::kModeNotice:
-        RaiseInParent(m_ask.Get());
-        show(m_ask.Get(), true, 0.0);
+        RaiseInParent(m_dialogs.GetAskDlg());
+        show(m_dialogs.GetAskDlg(), true, 0.0);
         break;
     case HotelGameScreen::kModeCombine: {
         if (level) {
             level->Interaction().ClearUnitTargets();
             level->Combine().ClearCombine();
         }
-        RaiseInParent(m_combine.Get());
+        RaiseInParent(m_dialogs.GetCombineDlg());
         for (const ref_ptr<HotelObjects::IGameObject>* item : {&m_combineItem1, &m_combineItem2})
             if (level && item->IsAlive())
                 level->Interaction().UseItemOnObject(item->Get());
         for (int32_t id : {ModeIds::kPlaceTip, kInventoryDashboard, ModeIds::kAboveDimming, ModeIds::kHelpBalloon,
                            ModeIds::kHideHelp, ModeIds::kShowHelp, ModeIds::kHelpText})
             raiseControl(id);
-        showModeless(m_combine.Get(), true);
+        showModeless(m_dialogs.GetCombineDlg(), true);
         for (int32_t id = kFirstInventoryButton; id <= ModeIds::kLastRaisedInventoryButton; ++id)
             raiseControl(id);
         break;
@@ -220,24 +220,24 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     case HotelGameScreen::kModeVideo:
         if (level)
             level->Interaction().ClearUnitTargets();
-        RaiseInParent(m_video.Get());
-        show(m_video.Get(), true, 0.0);
+        RaiseInParent(m_dialogs.GetVideoDlg());
+        show(m_dialogs.GetVideoDlg(), true, 0.0);
         break;
     case HotelGameScreen::kModePapers:
         if (level) {
             level->Interaction().ClearUnitTargets();
             level->Panels().ShowPapers();
         }
-        RaiseInParent(m_papers.Get());
-        show(m_papers.Get(), true, 0.0);
-        ClearTransition(m_papers.Get());
+        RaiseInParent(m_dialogs.GetPapersDlg());
+        show(m_dialogs.GetPapersDlg(), true, 0.0);
+        ClearTransition(m_dialogs.GetPapersDlg());
         break;
     case HotelGameScreen::kModeLove:
         if (level)
             level->Interaction().ShowLoveDialog();
-        RaiseInParent(m_love.Get());
-        show(m_love.Get(), true, 0.0);
-        ClearTransition(m_love.Get());
+        RaiseInParent(m_dialogs.GetLoveDlg());
+        show(m_dialogs.GetLoveDlg(), true, 0.0);
+        ClearTransition(m_dialogs.GetLoveDlg());
         break;
     case HotelGameScreen::kModePause:
         if (level)
@@ -256,27 +256,27 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             level->Interaction().ClearUnitTargets();
             level->Interaction().ShowAchievements();
         }
-        RaiseInParent(m_achieve.Get());
-        show(m_achieve.Get(), true, 0.0);
-        ClearTransition(m_achieve.Get());
+        RaiseInParent(m_dialogs.GetAchieveDlg());
+        show(m_dialogs.GetAchieveDlg(), true, 0.0);
+        ClearTransition(m_dialogs.GetAchieveDlg());
         break;
     case HotelGameScreen::kModeOptions:
-        if (auto* options = m_options.Get()) {
+        if (auto* options = m_dialogs.GetOptionsDlg()) {
             RaiseInParent(options);
             options->ReadOptions();
         }
-        pushModal(m_options.Get());
+        pushModal(m_dialogs.GetOptionsDlg());
         break;
     case HotelGameScreen::kModeHelp:
-        pushModal(m_help.Get());
+        pushModal(m_dialogs.GetHelpDlg());
         break;
     case ModeIds::kBackFromHelpMode:
-        HideNow(m_help.Get());
+        HideNow(m_dialogs.GetHelpDlg());
         show(pause, false, 0.0);
         break;
     case ModeIds::kOptionsCancelledMode:
     case ModeIds::kOptionsAcceptedMode: {
-        auto* options = m_options.Get();
+        auto* options = m_dialogs.GetOptionsDlg();
         HideNow(options);
         const bool accepted = mode == ModeIds::kOptionsAcceptedMode;
         if (options && options->ApplyOptions(accepted) && accepted) {
@@ -293,11 +293,11 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     case HotelGameScreen::kModeStageComplete:
         if (level)
             level->Interaction().ClearUnitTargets();
-        RaiseInParent(m_objective.Get());
+        RaiseInParent(m_dialogs.GetObjectiveDlg());
         if (m_gamePart)
             m_gamePart->ResetObjectivePresentation();
-        if (m_objective)
-            show(m_objective.Get(), true,
+        if (m_dialogs.GetObjectiveDlg())
+            show(m_dialogs.GetObjectiveDlg(), true,
                  level ? double(level->Resources().GetFloatSetting(HotelGameScreen::kObjectiveAppearDelay)) : 0.0);
         break;
     case ModeIds::kPauseAtOnceMode:
@@ -314,18 +314,18 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         break;
     case HotelGameScreen::kModeExitConfirm:
         // The question never promises a save that has just failed.
-        if (m_exitConfirm && m_gamePart)
-            if (CBaseControl* text = m_exitConfirm->FindChildByID(HotelGameScreen::kExitConfirmTextId))
+        if (m_dialogs.GetExitConfirmDlg() && m_gamePart)
+            if (CBaseControl* text = m_dialogs.GetExitConfirmDlg()->FindChildByID(HotelGameScreen::kExitConfirmTextId))
                 if (Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager()) {
                     const char* key = m_gamePart->IsLeavingUnsaved() ? HotelGameScreen::kExitConfirmUnsavedKey
                                                                      : HotelGameScreen::kExitConfirmKey;
                     if (locale->HasString(key))
                         text->SetText(locale->FindString(key));
                 }
-        pushModal(m_exitConfirm.Get());
+        pushModal(m_dialogs.GetExitConfirmDlg());
         break;
     case ModeIds::kBackFromExitMode:
-        HideNow(m_exitConfirm.Get());
+        HideNow(m_dialogs.GetExitConfirmDlg());
         show(pause, false, 0.0);
         break;
     default:
@@ -347,10 +347,10 @@ void CHotelGameMenu::Update(double dt, double t)
 
     // 1 - 2. The help balloon's text and its open or close animation.
     if (level && level->GetTutorial())
-        HelpTextStep(dt);
-    HelpToggleStep(dt, t);
-    // 3. A toggle request is served once; the dashboards set the tip again during this step.
-    m_helpToggleRequested = false;
+        m_helpCorner.HelpTextStep(dt);
+    m_helpCorner.HelpToggleStep(dt, t);
+    // 3. A toggle request is served once (the toggle step drops one it did not take); the
+    // dashboards set the tip again during this step.
     const bool tipBefore = level && level->Interaction().tipSet;
     if (level) {
         level->Interaction().ClearTip();
@@ -361,20 +361,20 @@ void CHotelGameMenu::Update(double dt, double t)
     // 4. The screen's mode.
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
     // 5 - 6. The dashboards, and the rows of the dialog of the mode.
-    if (m_gameControls && !(level && (level->FinalCut().IsSecondStage() || level->FinalCut().AreCreditsRunning())))
-        m_gameControls->UpdatePanels(t, dt);
-    if (mode == HotelGameScreen::kModeCombine && m_combine) {
-        m_combine->UpdatePanels(t, dt);
-    } else if (mode == HotelGameScreen::kModePapers && m_papers) {
-        m_papers->UpdatePanels(t, dt);
-        UpdatePapersTip();
-    } else if (mode == HotelGameScreen::kModeLove && m_love) {
-        m_love->UpdatePanels(t, dt);
-        UpdateLoveTip();
+    if (m_dialogs.GetGameControlsDlg() && !(level && (level->FinalCut().IsSecondStage() || level->FinalCut().AreCreditsRunning())))
+        m_dialogs.GetGameControlsDlg()->UpdatePanels(t, dt);
+    if (mode == HotelGameScreen::kModeCombine && m_dialogs.GetCombineDlg()) {
+        m_dialogs.GetCombineDlg()->UpdatePanels(t, dt);
+    } else if (mode == HotelGameScreen::kModePapers && m_dialogs.GetPapersDlg()) {
+        m_dialogs.GetPapersDlg()->UpdatePanels(t, dt);
+        m_tips.UpdatePapersTip();
+    } else if (mode == HotelGameScreen::kModeLove && m_dialogs.GetLoveDlg()) {
+        m_dialogs.GetLoveDlg()->UpdatePanels(t, dt);
+        m_tips.UpdateLoveTip();
     }
     // 7 - 8. The tips, unless the final cut runs; a tip gone restarts the level's tip timer.
     if (!(level && level->finalCutRunning))
-        UpdateTips();
+        m_tips.UpdateTips();
     if (level && tipBefore && !level->Interaction().tipSet)
         level->Interaction().RestartTipTimer();
     // 9. A result waits until the fade of the active dialog is over.
@@ -382,16 +382,16 @@ void CHotelGameMenu::Update(double dt, double t)
         return;
     // 10. A click during the intro moves its talk on.
     CHotelPartManager* parts = GetPartManager();
-    if (level && level->Intro().IsRunning() && parts && parts->IsMouseClicked() && m_talk &&
-        !m_talk->HasStyle(STYLE_FADING) && level->Interaction().talkStage == 2) {
+    if (level && level->Intro().IsRunning() && parts && parts->IsMouseClicked() && m_dialogs.GetTalkDlg() &&
+        !m_dialogs.GetTalkDlg()->HasStyle(STYLE_FADING) && level->Interaction().talkStage == 2) {
         level->Interaction().AdvanceTalk();
         EndTalk();
         return;
     }
     // 11. The goals dialog's corner button.
-    if (m_goals) {
-        const int32_t goalsResult = m_goals->result;
-        m_goals->result = -1;
+    if (m_dialogs.GetGoalsDlg()) {
+        const int32_t goalsResult = m_dialogs.GetGoalsDlg()->result;
+        m_dialogs.GetGoalsDlg()->result = -1;
         if (goalsResult == ModeIds::kGoalsCorner) {
             HideGoalsDlg();
             return;
@@ -553,8 +553,8 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         return;
     case ModeIds::kObjectiveNext:
         close();
-        if (m_goals)
-            CHotelGamePart::ActivateNextDialogLine(m_goals.Get());
+        if (m_dialogs.GetGoalsDlg())
+            CHotelGamePart::ActivateNextDialogLine(m_dialogs.GetGoalsDlg());
         request(HotelGameScreen::kModePlay);
         if (!IsGoalsDlgShowing())
             ToggleGoalsDlg();
@@ -563,7 +563,7 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         close();
         // A save that fails now is told now, and the player stays (the message box's mode).
         if (part && !part->SaveBeforeLeaving()) {
-            HideNow(m_pause.Get());
+            HideNow(m_dialogs.GetGamePauseDlg());
             return;
         }
         request(HotelGameScreen::kModePlay);
@@ -630,7 +630,7 @@ void CHotelGameMenu::EnterCombineMode(const ref_ptr<HotelObjects::IGameObject>& 
                                       const ref_ptr<HotelObjects::IGameObject>& item2)
 {
     // The dimming layer first, then what stays usable above it; the last one raised is on top.
-    if (CMenuDialog* controls = m_gameControls.Get()) {
+    if (CMenuDialog* controls = m_dialogs.GetGameControlsDlg()) {
         const auto raise = [controls](int32_t id) { RaiseInParent(controls->FindChildByID(id)); };
         for (int32_t id : {ModeIds::kDimmingLayer, ModeIds::kHelperPicture, ModeIds::kHelpBalloon, ModeIds::kHelpText,
                            ModeIds::kHideHelp, kInventoryDashboard, ModeIds::kAboveDimming})
@@ -658,7 +658,7 @@ void CHotelGameMenu::EndTalk()
             second->AddFun(ModeIds::kTalkFun);
         }
     }
-    StartFadeOut(m_talk.Get());
+    StartFadeOut(m_dialogs.GetTalkDlg());
     if (!m_gamePart) {
         if (level)
             level->Interaction().OnTalkDialogClosed();
@@ -677,40 +677,43 @@ void CHotelGameMenu::EndTalk()
 
 bool CHotelGameMenu::IsGoalsDlgShowing() const
 {
-    return m_goals && m_goals->HasStyle(STYLE_VISIBLE) && m_goals->fade != 0.0f && !m_goals->fading;
+    const CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    return goals && goals->HasStyle(STYLE_VISIBLE) && goals->fade != 0.0f && !goals->fading;
 }
 
 bool CHotelGameMenu::HideGoalsDlg()
 {
     if (!IsGoalsDlgShowing())
         return false;
-    m_goals->FadeOut(true);
+    m_dialogs.GetGoalsDlg()->FadeOut(true);
     return true;
 }
 
 bool CHotelGameMenu::ShowGoalsDlg()
 {
-    if (!m_goals)
+    CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    if (!goals)
         return false;
     if (m_gamePart && m_gamePart->GetMode() == HotelGameScreen::kModeCombine)
         return false;
-    if (m_goals->HasStyle(STYLE_VISIBLE) && m_goals->fade != 0.0f)
+    if (goals->HasStyle(STYLE_VISIBLE) && goals->fade != 0.0f)
         return false;
     if (m_level)
         m_level->Objectives().RefreshGoals(true);
-    m_goals->result = 0;
-    m_goals->FadeIn(0.0);
+    goals->result = 0;
+    goals->FadeIn(0.0);
     if (Engine::CApplication* application = Engine::GetApplication())
         if (Engine::Controls::CControlsManager* controls = application->GetControlsManager())
-            controls->SetFocus(m_goals.Get());
+            controls->SetFocus(goals);
     return true;
 }
 
 bool CHotelGameMenu::ToggleGoalsDlg()
 {
-    if (!m_goals || m_goals->fading)
+    const CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    if (!goals || goals->fading)
         return false;
-    if (m_goals->HasStyle(STYLE_VISIBLE) && m_goals->fade != 0.0f)
+    if (goals->HasStyle(STYLE_VISIBLE) && goals->fade != 0.0f)
         return HideGoalsDlg();
     return ShowGoalsDlg();
 }
@@ -719,19 +722,19 @@ bool CHotelGameMenu::ToggleGoalsDlg()
 
 void CHotelGameMenu::SetCombinePanelCollapse(float amount)
 {
-    if (!m_combine)
+    if (!m_dialogs.GetCombineDlg())
         return;
-    if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(ModeIds::kCombinePanel)))
+    if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(m_dialogs.GetCombineDlg()->FindChildByID(ModeIds::kCombinePanel)))
         panel->SetCollapse(true, amount);
-    LayoutDialog(m_combine.Get());
-    m_combine->PlaceCloseInCorner();
+    LayoutDialog(m_dialogs.GetCombineDlg());
+    m_dialogs.GetCombineDlg()->PlaceCloseInCorner();
 }
 
 void CHotelGameMenu::ResetCombinePanel()
 {
-    if (!m_combine)
+    if (!m_dialogs.GetCombineDlg())
         return;
-    if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(ModeIds::kCombinePanel))) {
+    if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(m_dialogs.GetCombineDlg()->FindChildByID(ModeIds::kCombinePanel))) {
         panel->collapsed = false;
         panel->SetButtonsOpacity(1.0f);
     }
@@ -739,16 +742,16 @@ void CHotelGameMenu::ResetCombinePanel()
 
 void CHotelGameMenu::SetMapRaiseHovered(bool on)
 {
-    if (m_gameControls)
-        if (auto* map = Engine::DynamicCast<CMenuDashboardController>(m_gameControls->FindChildByID(kMapDashboard)))
+    if (m_dialogs.GetGameControlsDlg())
+        if (auto* map = Engine::DynamicCast<CMenuDashboardController>(m_dialogs.GetGameControlsDlg()->FindChildByID(kMapDashboard)))
             map->raiseHovered = on;
 }
 
 void CHotelGameMenu::RefreshLoveDialog()
 {
-    if (m_love) {
-        LayoutDialog(m_love.Get());
-        m_love->PlaceCloseInCorner();
+    if (CHotelLoveDlg* love = m_dialogs.GetLoveDlg()) {
+        LayoutDialog(love);
+        love->PlaceCloseInCorner();
     }
 }
 
@@ -760,21 +763,21 @@ void CHotelGameMenu::CountButton(EButtonCounter counter)
 
 bool CHotelGameMenu::ShowAskQuestion(const Engine::CString& text)
 {
-    if (!m_ask)
+    if (!m_dialogs.GetAskDlg())
         return IHotelGameInterface::ShowAskQuestion(text);
-    m_ask->GetChildByID(HotelGameScreen::kAskQuestionText)->SetText(text);
+    m_dialogs.GetAskDlg()->GetChildByID(HotelGameScreen::kAskQuestionText)->SetText(text);
     return true;
 }
 
 void CHotelGameMenu::ShowMessageWindow(const Engine::CString& text)
 {
-    if (m_gameControls)
-        if (Engine::Controls::CBaseControl* window = m_gameControls->FindChildByID(HotelGameScreen::kMessageWindow)) {
+    if (m_dialogs.GetGameControlsDlg())
+        if (Engine::Controls::CBaseControl* window = m_dialogs.GetGameControlsDlg()->FindChildByID(HotelGameScreen::kMessageWindow)) {
             window->SetVisible(true);
             window->SetColor(Engine::CColor(0.0f, 0.0f, 0.0f, 1.0f));
             window->SetText(text);
         }
-    if (m_modalMessageBox)
-        if (Engine::Controls::CBaseControl* boxText = m_modalMessageBox->FindChildByID(HotelGameScreen::kMessageBoxTextId))
+    if (m_dialogs.GetModalMessageBox())
+        if (Engine::Controls::CBaseControl* boxText = m_dialogs.GetModalMessageBox()->FindChildByID(HotelGameScreen::kMessageBoxTextId))
             boxText->SetText(text);
 }

@@ -92,7 +92,7 @@ void CHotelGamePart::Start(double dt, double t)
         } else {
             // The goal lines settle, the first open one becomes the new one; a goals dialog that
             // was open at the save opens again.
-            if (CHotelGoalsDlg* goals = m_menu->GetGoalsDlg()) {
+            if (CHotelGoalsDlg* goals = m_menu->Dialogs().GetGoalsDlg()) {
                 ResetDialogLineFlags(goals);
                 ActivateNextDialogLine(goals);
             }
@@ -151,7 +151,7 @@ void CHotelGamePart::ReleaseLevelAndMenu()
         m_level->SetGameInterface(nullptr);
     m_level.reset();
     if (m_menu) {
-        m_menu->ReleaseDialogs();
+        m_menu->Dialogs().Destroy();
         m_menu->Clear();
         m_menu.Reset();
     }
@@ -415,17 +415,17 @@ bool CHotelGamePart::SaveBeforeLeaving()
 bool CHotelGamePart::ShowWaitingNotice()
 {
     CPlayerNotices& notices = m_partManager->GetNotices();
-    if (!notices.HasNotice() || !m_menu || !m_menu->GetMessageBoxText())
+    if (!notices.HasNotice() || !m_menu || !m_menu->Dialogs().GetMessageBoxText())
         return false;
     return ShowNotice(notices.Take());
 }
 
 bool CHotelGamePart::ShowNotice(const SPlayerNotice& notice)
 {
-    if (!m_menu || !m_menu->GetMessageBoxText())
+    if (!m_menu || !m_menu->Dialogs().GetMessageBoxText())
         return false;
     const Engine::CString text = CPlayerNotices::Format(m_partManager->GetApplication()->GetLocale(), notice);
-    m_menu->GetMessageBoxText()->SetText(text);
+    m_menu->Dialogs().GetMessageBoxText()->SetText(text);
     SetMode(kModeMessage);
     CLog::Get().WriteLine("CHotelGamePart : The player is shown: %s", text.c_str());
     return true;
@@ -502,8 +502,8 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     if (!IsIntroBalloonShown() && !m_level->finalCutRunning) {
         if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
             m_level->Objectives().RefreshGoals(false);
-        if (m_menu && m_menu->IsHelpMeasured())
-            m_menu->MoveHelpBalloon(false, dt);
+        if (m_menu && m_menu->HelpCorner().IsHelpMeasured())
+            m_menu->HelpCorner().MoveHelpBalloon(false, dt);
     }
 
     // A notice for the player (a save that failed) is told in plain play, before the step.
@@ -627,7 +627,7 @@ void CHotelGamePart::ApplyMode()
     // sets it: the change is applied at once.
     CMenuDialog* active = m_menu ? m_menu->GetActiveDialog() : nullptr;
     if (active && m_requestedMode != kModeOptions && m_requestedMode != kModeHelp &&
-        m_requestedMode != kModeExitConfirm && active != m_menu->GetGameControlsDlg())
+        m_requestedMode != kModeExitConfirm && active != m_menu->Dialogs().GetGameControlsDlg())
         active->SetStyle(active->GetStyle() & ~Engine::Controls::STYLE_VISIBLE);
     m_appliedMode = m_requestedMode;
     m_modeChanged = false;
@@ -647,7 +647,7 @@ void CHotelGamePart::Render()
         m_level->Draw();
     // 3. The dialogs, the help group folded and moved as the help balloon stands.
     if (m_menu)
-        m_menu->PrepareHelpDraw();
+        m_menu->Draw();
     // 4. No room title over the intro's talk. (The level has no other flag that holds the
     //    titles back: nothing in the game sets one.)
     if (m_level && !IsIntroBalloonShown())
@@ -671,7 +671,7 @@ void CHotelGamePart::DrawClickAnywhere()
         return;
     // The objective dialog asks for its own button: a prompt left on by a talk would print
     // across it.
-    if (const CHotelObjectiveDlg* objective = m_menu ? m_menu->GetObjectiveDlg() : nullptr;
+    if (const CHotelObjectiveDlg* objective = m_menu ? m_menu->Dialogs().GetObjectiveDlg() : nullptr;
         objective && objective->HasStyle(Engine::Controls::STYLE_VISIBLE) && objective->fade > 0.0f)
         return;
     Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
@@ -922,14 +922,14 @@ bool CHotelGamePart::IsSkipAllowed() const { return true; }
 
 bool CHotelGamePart::IsGoalLineAnimating() const
 {
-    const CHotelGoalsDlg* goals = m_menu ? m_menu->GetGoalsDlg() : nullptr;
+    const CHotelGoalsDlg* goals = m_menu ? m_menu->Dialogs().GetGoalsDlg() : nullptr;
     return goals && goals->IsGoalItemsAnimating();
 }
 
 void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
 {
     // 1. The stage-complete dialog.
-    CHotelObjectiveDlg* dialog = m_menu ? m_menu->GetObjectiveDlg() : nullptr;
+    CHotelObjectiveDlg* dialog = m_menu ? m_menu->Dialogs().GetObjectiveDlg() : nullptr;
     if (!dialog) {
         RefuseOnce(kRefusedPresentation, "UpdateObjectiveComplete", "the objective dialog");
         return;

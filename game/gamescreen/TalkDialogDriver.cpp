@@ -12,13 +12,13 @@
 using Engine::Controls::CBaseControl;
 
 CTalkDialogDriver::CTalkDialogDriver(CHotelGameMenu& menu)
-    : m_menu(menu), m_shared(menu, [&menu]() -> CHotelMatrixDialog* { return menu.GetTalkDlg(); }, "talk")
+    : m_menu(menu), m_shared(menu, [&menu]() -> CHotelMatrixDialog* { return menu.Dialogs().GetTalkDlg(); }, "talk")
 {
 }
 
 CHotelMatrixDialog& CTalkDialogDriver::Dialog() const
 {
-    CHotelMatrixDialog* dialog = m_menu.GetTalkDlg();
+    CHotelMatrixDialog* dialog = m_menu.Dialogs().GetTalkDlg();
     if (!dialog || dialog->GetRefCount() <= 0)
         throw Engine::CException("CTalkDialogDriver : FAILED : The game screen has no talk dialog");
     return *dialog;
@@ -73,7 +73,7 @@ void CTalkDialogDriver::SetBalloonItemColours(int32_t id, int32_t index, uint32_
 
 IHotelTalkDialog* CHotelGameMenu::GetTalkDialog()
 {
-    if (!m_talk.IsAlive())
+    if (!IsLiveDialog(m_dialogs.GetTalkDlg()))
         return nullptr;
     if (!m_talkDriver)
         m_talkDriver = std::make_unique<CTalkDialogDriver>(*this);

@@ -15,7 +15,7 @@ using Engine::Controls::STYLE_FADING;
 using Engine::Controls::STYLE_VISIBLE;
 
 CVideoDialogDriver::CVideoDialogDriver(CHotelGameMenu& menu)
-    : m_menu(menu), m_dialog([&menu]() -> CHotelMatrixDialog* { return menu.GetVideoDlg(); }), m_name("video")
+    : m_menu(menu), m_dialog([&menu]() -> CHotelMatrixDialog* { return menu.Dialogs().GetVideoDlg(); }), m_name("video")
 {
 }
 
@@ -169,7 +169,7 @@ void CVideoDialogDriver::StopPrinting(int32_t id)
 
 IHotelVideoDialog* CHotelGameMenu::GetVideoDialog()
 {
-    if (!m_video.IsAlive())
+    if (!IsLiveDialog(m_dialogs.GetVideoDlg()))
         return nullptr;
     if (!m_videoDriver)
         m_videoDriver = std::make_unique<CVideoDialogDriver>(*this);

@@ -144,7 +144,7 @@ void CHotelMiniGamePart::UpdateUnderGame(double dt, double t)
         return;
     game->UpdateClickAnywhere(t, dt);
     CHotelGameMenu* gameMenu = game->GetMenu();
-    CHotelGoalsDlg* goals = gameMenu ? gameMenu->GetGoalsDlg() : nullptr;
+    CHotelGoalsDlg* goals = gameMenu ? gameMenu->Dialogs().GetGoalsDlg() : nullptr;
     if (!goals)
         return;
     // The goal lines whose fade makes the level refresh its goals.

@@ -53,7 +53,7 @@ protected:
     }
 
     CHotelQuestManager* Quests() { return dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager()); }
-    CMenuDialog* Ask() { return Game()->GetMenu()->GetAskDlg(); }
+    CMenuDialog* Ask() { return Game()->GetMenu()->Dialogs().GetAskDlg(); }
     std::string AskText() { return Ask()->GetChildByID(kAskQuestionText)->GetText().c_str(); }
     std::string LocaleText(const char* key) { return GetHotelLocale()->FindString(key).c_str(); }
     template <class TCondition>

@@ -36,7 +36,7 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level());
-        m_button = Game()->GetMenu()->GetDogHintButton();
+        m_button = Game()->GetMenu()->Dialogs().GetDogHintButton();
         ASSERT_TRUE(m_button);
         ASSERT_TRUE(m_button->baseObject) << "the button takes its pieces from the layer \"DogHint\"";
         ASSERT_TRUE(Level()->GetQuestManager());

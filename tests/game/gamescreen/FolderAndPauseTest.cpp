@@ -30,7 +30,7 @@ constexpr int32_t kNote = 1001;
 class PapersFolder : public CStoryScreenFixture
 {
 protected:
-    CHotelPapersDlg* Papers() { return Game()->GetMenu()->GetPapersDlg(); }
+    CHotelPapersDlg* Papers() { return Game()->GetMenu()->Dialogs().GetPapersDlg(); }
     void ClickCentre(Engine::Controls::CBaseControl* control, double settle = 1.0)
     {
         ASSERT_TRUE(control);
@@ -119,12 +119,12 @@ TEST_F(PapersFolder, EscapeOpensThePauseMenuAndClosesItAgain)
     Key(SDLK_ESCAPE, false);
     RunFor(1.0);
     ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
-    EXPECT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->GetGamePauseDlg());
+    EXPECT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->Dialogs().GetGamePauseDlg());
     Key(SDLK_ESCAPE, true);
     Key(SDLK_ESCAPE, false);
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePlay);
-    EXPECT_FALSE(Game()->GetMenu()->GetGamePauseDlg()->IsVisible(false));
+    EXPECT_FALSE(Game()->GetMenu()->Dialogs().GetGamePauseDlg()->IsVisible(false));
     // And again: the pause menu opens as before.
     Key(SDLK_ESCAPE, true);
     Key(SDLK_ESCAPE, false);

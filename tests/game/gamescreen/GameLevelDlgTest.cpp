@@ -273,7 +273,7 @@ TEST_F(GameLevelDlg, ADashboardButtonOverAWorldObjectTakesItsOwnClick)
     EXPECT_FALSE(print->hovered);
     EXPECT_FALSE(Level()->PointerInput().GetActiveObject());
     EXPECT_EQ(Level()->PointerInput().GetCursorKind(), CLevelPointerInput::kCursorNormal);
-    EXPECT_FALSE(Game()->GetMenu()->IsPlaceTipShown());
+    EXPECT_FALSE(Game()->GetMenu()->Tips().IsPlaceTipShown());
 
     Click(x, y);
     RunFor(1.0);

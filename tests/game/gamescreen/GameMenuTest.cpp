@@ -94,25 +94,25 @@ TEST_F(GameMenuTest, EveryDialogIsBuiltFromItsLayerUnderTheGameControls)
         CMenuDialog* dialog;
         const char* layer;
     } dialogs[] = {
-        {menu->GetIntroBalloon(0), "IntroDlg0"},
-        {menu->GetIntroBalloon(1), "IntroDlg1"},
-        {menu->GetHintReminderDlg(), "HintReminderDlg"},
-        {menu->GetCombineDlg(), "Combine"},
-        {menu->GetPapersDlg(), "Papers"},
-        {menu->GetLoveDlg(), "Love"},
-        {menu->GetGoalsDlg(), "Goals"},
-        {menu->GetAchieveDlg(), "Achieve"},
-        {menu->GetOptionsDlg(), "OptionsDlg"},
-        {menu->GetHelpDlg(), "HelpDlg"},
-        {menu->GetGamePauseDlg(), "GamePause"},
-        {menu->GetExitConfirmDlg(), "GameExitConfirmDlg"},
-        {menu->GetSkipIntroDlg(), "SkipIntroDlg"},
-        {menu->GetTalkDlg(), "TalkDlg"},
-        {menu->GetVideoDlg(), "VideoDlg"},
-        {menu->GetAskDlg(), "AskDlg"},
-        {menu->GetModalMessageBox(), "ModalMessageBox"},
-        {menu->GetModelessMessageBox(), "ModelessMessageBox"},
-        {menu->GetObjectiveDlg(), "Objective"},
+        {menu->Dialogs().GetIntroBalloon(0), "IntroDlg0"},
+        {menu->Dialogs().GetIntroBalloon(1), "IntroDlg1"},
+        {menu->Dialogs().GetHintReminderDlg(), "HintReminderDlg"},
+        {menu->Dialogs().GetCombineDlg(), "Combine"},
+        {menu->Dialogs().GetPapersDlg(), "Papers"},
+        {menu->Dialogs().GetLoveDlg(), "Love"},
+        {menu->Dialogs().GetGoalsDlg(), "Goals"},
+        {menu->Dialogs().GetAchieveDlg(), "Achieve"},
+        {menu->Dialogs().GetOptionsDlg(), "OptionsDlg"},
+        {menu->Dialogs().GetHelpDlg(), "HelpDlg"},
+        {menu->Dialogs().GetGamePauseDlg(), "GamePause"},
+        {menu->Dialogs().GetExitConfirmDlg(), "GameExitConfirmDlg"},
+        {menu->Dialogs().GetSkipIntroDlg(), "SkipIntroDlg"},
+        {menu->Dialogs().GetTalkDlg(), "TalkDlg"},
+        {menu->Dialogs().GetVideoDlg(), "VideoDlg"},
+        {menu->Dialogs().GetAskDlg(), "AskDlg"},
+        {menu->Dialogs().GetModalMessageBox(), "ModalMessageBox"},
+        {menu->Dialogs().GetModelessMessageBox(), "ModelessMessageBox"},
+        {menu->Dialogs().GetObjectiveDlg(), "Objective"},
     };
     for (const auto& row : dialogs) {
         SCOPED_TRACE(row.layer);
@@ -120,40 +120,40 @@ TEST_F(GameMenuTest, EveryDialogIsBuiltFromItsLayerUnderTheGameControls)
         EXPECT_EQ(MenuLayerOf(row.dialog), row.layer);
         EXPECT_EQ(row.dialog->GetParentPtr(), Controls()) << "every in-game dialog hangs under the game controls";
     }
-    EXPECT_TRUE(Engine::DynamicCast<CMenuIntroDialog>(menu->GetIntroBalloon(1)));
-    EXPECT_TRUE(Engine::DynamicCast<CMenuHintReminderDialog>(menu->GetHintReminderDlg()));
+    EXPECT_TRUE(Engine::DynamicCast<CMenuIntroDialog>(menu->Dialogs().GetIntroBalloon(1)));
+    EXPECT_TRUE(Engine::DynamicCast<CMenuHintReminderDialog>(menu->Dialogs().GetHintReminderDlg()));
 
     // Hidden after the build: the help controls but its balloon's companion's open button, the
     // indicator, the intro balloons, the reminder and the objective.
     for (int32_t id : {6000, 6001, 6002, 6004, 4005})
         EXPECT_FALSE(Controls()->GetChildByID(id)->HasStyle(Engine::Controls::STYLE_VISIBLE)) << id;
-    for (CMenuDialog* dialog : {menu->GetIntroBalloon(0), menu->GetIntroBalloon(1), menu->GetHintReminderDlg(),
-                                static_cast<CMenuDialog*>(menu->GetObjectiveDlg())})
+    for (CMenuDialog* dialog : {menu->Dialogs().GetIntroBalloon(0), menu->Dialogs().GetIntroBalloon(1), menu->Dialogs().GetHintReminderDlg(),
+                                static_cast<CMenuDialog*>(menu->Dialogs().GetObjectiveDlg())})
         EXPECT_FALSE(dialog->HasStyle(Engine::Controls::STYLE_VISIBLE)) << MenuLayerOf(dialog);
 
     // The help balloon carries the text and the two buttons, linked to the dog.
-    EXPECT_EQ(MenuItemIds(menu->GetHelpBalloon()), (std::vector<int32_t>{6000, 6003, 6004}));
-    EXPECT_EQ(menu->GetHelpBalloon()->linked, GetMixin(menu->GetHelperPicture()));
-    EXPECT_EQ(menu->GetHelpText()->textWidth, Level()->Resources().GetIntSetting("TUTORIAL_TEXT_WIDTH"));
+    EXPECT_EQ(MenuItemIds(menu->HelpCorner().GetHelpBalloon()), (std::vector<int32_t>{6000, 6003, 6004}));
+    EXPECT_EQ(menu->HelpCorner().GetHelpBalloon()->linked, GetMixin(menu->HelpCorner().GetHelperPicture()));
+    EXPECT_EQ(menu->HelpCorner().GetHelpText()->textWidth, Level()->Resources().GetIntSetting("TUTORIAL_TEXT_WIDTH"));
     // The dashboard buttons' tips and the dog's caption from the locale, the pointer bar.
     EXPECT_STREQ(Controls()->GetChildByIDAs<CMenuButton>(4002)->helpText.c_str(), "Your papers");
     EXPECT_TRUE(Controls()->GetChildByIDAs<CMenuButton>(4004)->hintSprite);
-    EXPECT_EQ(Engine::WideToUTF8(menu->GetDogHintButton()->caption), Engine::CString("Dog hints"));
+    EXPECT_EQ(Engine::WideToUTF8(menu->Dialogs().GetDogHintButton()->caption), Engine::CString("Dog hints"));
     // Box values and the tips' sizes from the named values.
-    EXPECT_EQ(menu->GetGamePauseDlg()->minWidth, Level()->Resources().GetIntSetting("GAME_PAUSE_BOX_MIN_WIDTH"));
-    EXPECT_EQ(menu->GetAchieveDlg()->marginTop, Level()->Resources().GetIntSetting("ACHIEV_BOX_MARGIN_TOP"));
-    EXPECT_EQ(menu->GetTipMinHeight(), Level()->Resources().GetIntSetting("MIN_HINT_HEIGHT"));
-    EXPECT_EQ(menu->GetTipExtraWidth(), Level()->Resources().GetIntSetting("ADDITIONAL_HINT_WIDTH"));
-    EXPECT_EQ(menu->GetHelpDlg()->shrinkPop, 1);
-    EXPECT_EQ(menu->GetOptionsDlg()->shrinkPop, 1);
-    EXPECT_EQ(menu->GetExitConfirmDlg()->shrinkPop, 1);
+    EXPECT_EQ(menu->Dialogs().GetGamePauseDlg()->minWidth, Level()->Resources().GetIntSetting("GAME_PAUSE_BOX_MIN_WIDTH"));
+    EXPECT_EQ(menu->Dialogs().GetAchieveDlg()->marginTop, Level()->Resources().GetIntSetting("ACHIEV_BOX_MARGIN_TOP"));
+    EXPECT_EQ(menu->Tips().GetTipMinHeight(), Level()->Resources().GetIntSetting("MIN_HINT_HEIGHT"));
+    EXPECT_EQ(menu->Tips().GetTipExtraWidth(), Level()->Resources().GetIntSetting("ADDITIONAL_HINT_WIDTH"));
+    EXPECT_EQ(menu->Dialogs().GetHelpDlg()->shrinkPop, 1);
+    EXPECT_EQ(menu->Dialogs().GetOptionsDlg()->shrinkPop, 1);
+    EXPECT_EQ(menu->Dialogs().GetExitConfirmDlg()->shrinkPop, 1);
     // The layer's image without a style of its own is a visible child.
     EXPECT_EQ(Controls()->GetChildByID(4006)->GetStyle() & 0x60000000u, 0x60000000u);
     // The reminder's button closes it.
-    CMenuDialog* reminder = menu->GetHintReminderDlg();
+    CMenuDialog* reminder = menu->Dialogs().GetHintReminderDlg();
     reminder->SetVisible(true);
     reminder->fade = 1.0f;
-    EXPECT_TRUE(menu->GetHintReminderButton()->GetClickEvent().Fire(menu->GetHintReminderButton(),
+    EXPECT_TRUE(menu->Dialogs().GetHintReminderButton()->GetClickEvent().Fire(menu->Dialogs().GetHintReminderButton(),
                                                                      Engine::Controls::CEventControlParams()));
     EXPECT_TRUE(reminder->fading);
 }
@@ -162,8 +162,8 @@ TEST_F(GameMenuTest, TalkAndVideoBalloonsCarryTheirLinesAndFollowTheirPictures)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    CHotelGameTalkDlg* talk = MenuOf()->GetTalkDlg();
-    CHotelGameVideoDlg* video = MenuOf()->GetVideoDlg();
+    CHotelGameTalkDlg* talk = MenuOf()->Dialogs().GetTalkDlg();
+    CHotelGameVideoDlg* video = MenuOf()->Dialogs().GetVideoDlg();
     const struct
     {
         int32_t balloon;
@@ -208,7 +208,7 @@ TEST_F(GameMenuTest, TheIntroBalloonsAreTwoAndAnyOtherIndexHasNone)
     ASSERT_FALSE(HasFatalFailure());
     CHotelGameMenu* menu = MenuOf();
     for (int32_t i = 0; i < 2; ++i) {
-        CMenuDialog* balloon = menu->GetIntroBalloon(i);
+        CMenuDialog* balloon = menu->Dialogs().GetIntroBalloon(i);
         ASSERT_TRUE(balloon);
         const std::string prefix = "INTRO_BALOON" + std::to_string(i) + "_";
         EXPECT_EQ(balloon->marginLeft, Level()->Resources().GetIntSetting((prefix + "MARGIN_LEFT").c_str()));
@@ -216,9 +216,9 @@ TEST_F(GameMenuTest, TheIntroBalloonsAreTwoAndAnyOtherIndexHasNone)
         EXPECT_EQ(GetMixin(balloon->GetChildByID(14001))->textWidth,
                   balloon->GetWindowRect().Width() - balloon->marginLeft - balloon->marginRight);
     }
-    EXPECT_NE(menu->GetIntroBalloon(0), menu->GetIntroBalloon(1));
+    EXPECT_NE(menu->Dialogs().GetIntroBalloon(0), menu->Dialogs().GetIntroBalloon(1));
     for (int32_t index : {-1, 2, 3, INT_MAX, INT_MIN})
-        EXPECT_EQ(menu->GetIntroBalloon(index), nullptr) << index;
+        EXPECT_EQ(menu->Dialogs().GetIntroBalloon(index), nullptr) << index;
 }
 
 TEST_F(GameMenuTest, AtTheDesignSizeEveryControlStaysWhereTheSceneHasIt)
@@ -236,13 +236,13 @@ TEST_F(GameMenuTest, AtTheDesignSizeEveryControlStaysWhereTheSceneHasIt)
         EXPECT_EQ(panel->anchorX, panel->GetPlaceObject()->Transform().position.x) << id;
         EXPECT_EQ(panel->anchorY, panel->GetPlaceObject()->Transform().position.y) << id;
     }
-    for (CMenuDialog* dialog : {menu->GetAskDlg(), static_cast<CMenuDialog*>(menu->GetVideoDlg()), menu->GetSkipIntroDlg()})
+    for (CMenuDialog* dialog : {menu->Dialogs().GetAskDlg(), static_cast<CMenuDialog*>(menu->Dialogs().GetVideoDlg()), menu->Dialogs().GetSkipIntroDlg()})
         EXPECT_EQ(dialog->GetWindowRect(), MenuPlaceRect(dialog)) << MenuLayerOf(dialog);
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetX(), 0);
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
     // The skip button: its text and 30 pixels but never narrower than its plate (a narrower one
     // cut the plate's right end off), as high as its picture, in the dialog's corner.
-    auto* skip = menu->GetSkipIntroDlg()->GetChildByIDAs<CMenuButton>(9101);
+    auto* skip = menu->Dialogs().GetSkipIntroDlg()->GetChildByIDAs<CMenuButton>(9101);
     EXPECT_EQ(skip->GetWindowRect().left, 0);
     EXPECT_EQ(skip->GetWindowRect().top, 0);
     EXPECT_EQ(skip->GetWindowRect().Width(), std::max(skip->GetPreferredSize(false).width + 30,
@@ -308,10 +308,10 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     EXPECT_EQ(inventory->anchorY, 1007.0f);
     // The question and the video centred; the skip button 8 pixels from the corner; the talk
     // dialog over the screen and its offset that of its bottom-left corner.
-    EXPECT_EQ(menu->GetAskDlg()->GetWindowRect(), (SControlRect{750, 392, 1170, 592}));
-    EXPECT_EQ(menu->GetVideoDlg()->GetWindowRect(), (SControlRect{560, 240, 1360, 840}));
-    EXPECT_EQ(menu->GetSkipIntroDlg()->GetWindowRect(), (SControlRect{1760, 1020, 1912, 1072}));
-    EXPECT_EQ(menu->GetTalkDlg()->GetWindowRect(), (SControlRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(menu->Dialogs().GetAskDlg()->GetWindowRect(), (SControlRect{750, 392, 1170, 592}));
+    EXPECT_EQ(menu->Dialogs().GetVideoDlg()->GetWindowRect(), (SControlRect{560, 240, 1360, 840}));
+    EXPECT_EQ(menu->Dialogs().GetSkipIntroDlg()->GetWindowRect(), (SControlRect{1760, 1020, 1912, 1072}));
+    EXPECT_EQ(menu->Dialogs().GetTalkDlg()->GetWindowRect(), (SControlRect{0, 0, 1920, 1080}));
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetX(), 0);
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 312);
 
@@ -319,7 +319,7 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     // device fits the 1920 x 1080 screen (x 1024 / 1920, y 768 / 1080). The question dialog
     // shown, its night-blue panel appears where the layout put it (screen (800, 500), buffer
     // (426, 355)) and nothing changes at its design place (screen (375, 469), buffer (200, 250)).
-    CMenuDialog* ask = menu->GetAskDlg();
+    CMenuDialog* ask = menu->Dialogs().GetAskDlg();
     const uint32_t before = PixelOf(426, 355);
     const uint32_t designBefore = PixelOf(200, 250);
     ask->SetVisible(true);
@@ -336,7 +336,7 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     menu->LayoutScreen();
     EXPECT_EQ(ControlRect(50010), MenuPlaceRect(Controls()->GetChildByID(50010)));
     EXPECT_EQ(ControlRect(4004), MenuPlaceRect(Controls()->GetChildByID(4004)));
-    EXPECT_EQ(menu->GetSkipIntroDlg()->GetWindowRect(), MenuPlaceRect(menu->GetSkipIntroDlg()));
+    EXPECT_EQ(menu->Dialogs().GetSkipIntroDlg()->GetWindowRect(), MenuPlaceRect(menu->Dialogs().GetSkipIntroDlg()));
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
 }
 
@@ -364,11 +364,11 @@ TEST_F(GameMenuTest, ThePauseMenuStandsInTheMiddleOfTheScreenAtEverySize)
         Game()->SetMode(HotelGameScreen::kModePause);
         RunFor(1.0);
         ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
-        const SControlRect pause = menu->GetGamePauseDlg()->GetScreenRect();
+        const SControlRect pause = menu->Dialogs().GetGamePauseDlg()->GetScreenRect();
         EXPECT_NEAR((pause.left + pause.right) / 2, size.width / 2, 1);
         EXPECT_NEAR((pause.top + pause.bottom) / 2, size.height / 2, 1);
         // Its buttons go with it.
-        const SControlRect resume = menu->GetGamePauseDlg()->GetChildByID(50012)->GetScreenRect();
+        const SControlRect resume = menu->Dialogs().GetGamePauseDlg()->GetChildByID(50012)->GetScreenRect();
         EXPECT_GE(resume.left, pause.left);
         EXPECT_LE(resume.right, pause.right);
         Game()->SetMode(HotelGameScreen::kModePlay);
@@ -476,7 +476,7 @@ TEST_F(GameMenuTest, TheAchievementsPanelShowsTheFirstEarnedMedalsOfEachKind)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    CHotelAchieveDlg* achieve = MenuOf()->GetAchieveDlg();
+    CHotelAchieveDlg* achieve = MenuOf()->Dialogs().GetAchieveDlg();
     auto* panel = achieve->GetChildByIDAs<CHotelAchieveDlgInnerRect>(15002);
     ASSERT_TRUE(panel->layer);
     EXPECT_EQ(std::string(panel->layer->GetName().c_str()), "AchieveItems");
@@ -535,21 +535,21 @@ TEST_F(GameMenuTest, DestroyingTheDialogsLetsGoOfEveryOne)
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     CHotelGameMenu* menu = MenuOf();
-    Engine::ref_ptr<CMenuDialog> pause(menu->GetGamePauseDlg());
-    Engine::ref_ptr<CMenuDialog> reminder(menu->GetHintReminderDlg());
-    menu->DestroyDialogs();
-    EXPECT_FALSE(menu->GetGameControlsDlg());
-    EXPECT_FALSE(menu->GetGamePauseDlg());
-    EXPECT_FALSE(menu->GetHintReminderDlg());
-    EXPECT_FALSE(menu->GetSkipIntroDlg());
-    EXPECT_FALSE(menu->GetIntroBalloon(0));
+    Engine::ref_ptr<CMenuDialog> pause(menu->Dialogs().GetGamePauseDlg());
+    Engine::ref_ptr<CMenuDialog> reminder(menu->Dialogs().GetHintReminderDlg());
+    menu->Dialogs().Destroy();
+    EXPECT_FALSE(menu->Dialogs().GetGameControlsDlg());
+    EXPECT_FALSE(menu->Dialogs().GetGamePauseDlg());
+    EXPECT_FALSE(menu->Dialogs().GetHintReminderDlg());
+    EXPECT_FALSE(menu->Dialogs().GetSkipIntroDlg());
+    EXPECT_FALSE(menu->Dialogs().GetIntroBalloon(0));
     EXPECT_FALSE(menu->GetActiveDialog());
     // Torn down with the game controls: out of the tree, no style left.
     EXPECT_FALSE(pause->GetParentPtr());
     EXPECT_EQ(pause->GetStyle(), 0u);
     EXPECT_EQ(reminder->GetStyle(), 0u);
-    EXPECT_EQ(menu->GetLoveTip(), nullptr);
-    menu->DestroyDialogs(); // a second time finds nothing to do
+    EXPECT_EQ(menu->Tips().GetLoveTip(), nullptr);
+    menu->Dialogs().Destroy(); // a second time finds nothing to do
 }
 
 } // namespace

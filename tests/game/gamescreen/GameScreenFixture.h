@@ -52,7 +52,7 @@ protected:
     }
     CHotelGamePart* Game() { return Engine::DynamicCast<CHotelGamePart>(Parts().GetGamePart().Get()); }
     CHotelLevel* Level() { return Game() ? Game()->GetLevel() : nullptr; }
-    CHotelGameLevelDlg* Controls() { return Game() ? Game()->GetMenu()->GetGameControlsDlg() : nullptr; }
+    CHotelGameLevelDlg* Controls() { return Game() ? Game()->GetMenu()->Dialogs().GetGameControlsDlg() : nullptr; }
 
     // The program starts on the user folder (prepare runs before it reads its configuration):
     // splash, main menu, Play; a new game chooses the two looks, else Play continues the
@@ -80,7 +80,7 @@ protected:
     {
         ASSERT_TRUE(Level());
         ASSERT_TRUE(Level()->Intro().IsRunning()) << m_work->LogText();
-        ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), 9101, 0.0);
+        ClickControl(Game()->GetMenu()->Dialogs().GetSkipIntroDlg(), 9101, 0.0);
         for (int i = 0;
              i < 80 && (Level()->Intro().IsRunning() || Parts().IsInTransition() || Parts().IsChangePending());
              ++i)

@@ -37,8 +37,8 @@ class GoalsDialogs : public CGameScreenFixture
 {
 protected:
     CHotelGameMenu* Menu() { return Game()->GetMenu(); }
-    CHotelGoalsDlg* Goals() { return Menu()->GetGoalsDlg(); }
-    CHotelObjectiveDlg* Objective() { return Menu()->GetObjectiveDlg(); }
+    CHotelGoalsDlg* Goals() { return Menu()->Dialogs().GetGoalsDlg(); }
+    CHotelObjectiveDlg* Objective() { return Menu()->Dialogs().GetObjectiveDlg(); }
     CMenuObjectiveStatic* Label(int32_t i) { return Goals()->GetLabel(i); }
     CMenuObjectiveItemsStatic* Row(int32_t i) { return Goals()->GetItems(i); }
     // A sprite of the controls file.
@@ -86,11 +86,11 @@ TEST_F(GoalsDialogs, BuiltHiddenFromTheirLayersWithTwentyBoundLines)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Goals());
     ASSERT_TRUE(Objective());
-    ASSERT_TRUE(Menu()->GetTalkDlg());
-    ASSERT_TRUE(Menu()->GetVideoDlg());
+    ASSERT_TRUE(Menu()->Dialogs().GetTalkDlg());
+    ASSERT_TRUE(Menu()->Dialogs().GetVideoDlg());
     for (Engine::Controls::CBaseControl* dialog :
-         std::initializer_list<Engine::Controls::CBaseControl*>{Goals(), Objective(), Menu()->GetTalkDlg(),
-                                                                 Menu()->GetVideoDlg()})
+         std::initializer_list<Engine::Controls::CBaseControl*>{Goals(), Objective(), Menu()->Dialogs().GetTalkDlg(),
+                                                                 Menu()->Dialogs().GetVideoDlg()})
         EXPECT_FALSE(dialog->HasStyle(STYLE_VISIBLE));
     EXPECT_FALSE(Menu()->IsGoalsDialogVisible());
     EXPECT_EQ(Goals()->level, Level());
@@ -124,21 +124,21 @@ TEST_F(GoalsDialogs, BuiltHiddenFromTheirLayersWithTwentyBoundLines)
     } layers[] = {
         {Goals(), ids({{12001, 12001}, {12011, 12030}, {12041, 12060}})},
         {Objective(), ids({{16001, 16020}, {16031, 16050}, {16060, 16065}})},
-        {Menu()->GetTalkDlg(), ids({{7001, 7002}, {7201, 7202}, {7100, 7107}, {7111, 7115}, {7121, 7125},
+        {Menu()->Dialogs().GetTalkDlg(), ids({{7001, 7002}, {7201, 7202}, {7100, 7107}, {7111, 7115}, {7121, 7125},
                                     {7300, 7307}})},
-        {Menu()->GetVideoDlg(), ids({{7401, 7405}, {7420, 7424}, {7430, 7434}, {7440, 7444}, {7451, 7452}})},
+        {Menu()->Dialogs().GetVideoDlg(), ids({{7401, 7405}, {7420, 7424}, {7430, 7434}, {7440, 7444}, {7451, 7452}})},
     };
     for (const auto& layer : layers)
         for (int32_t id : layer.ids)
             EXPECT_TRUE(layer.dialog->FindChildByID(id)) << id;
-    EXPECT_TRUE(Engine::DynamicCast<CMenuBaloon>(Menu()->GetTalkDlg()->FindChildByID(7307)));
-    EXPECT_TRUE(Engine::DynamicCast<CMenuBaloon>(Menu()->GetVideoDlg()->FindChildByID(7405)));
+    EXPECT_TRUE(Engine::DynamicCast<CMenuBaloon>(Menu()->Dialogs().GetTalkDlg()->FindChildByID(7307)));
+    EXPECT_TRUE(Engine::DynamicCast<CMenuBaloon>(Menu()->Dialogs().GetVideoDlg()->FindChildByID(7405)));
     // The dialogs go with the screen.
     ref_ptr<CHotelGameMenu> menu(Menu());
     ref_ptr<CHotelGoalsDlg> goals(Goals());
     Game()->Stop();
-    EXPECT_FALSE(menu->GetGoalsDlg());
-    EXPECT_FALSE(menu->GetObjectiveDlg());
+    EXPECT_FALSE(menu->Dialogs().GetGoalsDlg());
+    EXPECT_FALSE(menu->Dialogs().GetObjectiveDlg());
     EXPECT_FALSE(goals->GetParentPtr());
     EXPECT_FALSE(goals->level);
 }
@@ -499,7 +499,7 @@ TEST_F(GoalsDialogs, ObjectiveLinesFireworksAndMatrixDialogs)
 
     // Talk and video: the level's matrix replaces the given transform, whatever the fade.
     for (CHotelMatrixDialog* dialog :
-         std::initializer_list<CHotelMatrixDialog*>{Menu()->GetTalkDlg(), Menu()->GetVideoDlg()}) {
+         std::initializer_list<CHotelMatrixDialog*>{Menu()->Dialogs().GetTalkDlg(), Menu()->Dialogs().GetVideoDlg()}) {
         for (float fade : {0.0f, 0.5f, 1.0f}) {
             dialog->fade = fade;
             Engine::Geometry::CMatrix23 transform;

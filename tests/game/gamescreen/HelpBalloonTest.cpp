@@ -144,13 +144,13 @@ protected:
         Tutorial().key = Engine::CString(key);
         Tutorial().show = true;
         for (int i = 0; i < 20; ++i)
-            GameMenu()->HelpTextStep(0.1);
-        GameMenu()->HelpToggleStep(0.1, 50.0);
-        GameMenu()->HelpToggleStep(0.1, 51.0);
-        ASSERT_TRUE(GameMenu()->IsHelpShown());
-        ASSERT_FALSE(GameMenu()->IsHelpToggleRunning());
-        ASSERT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f);
-        ASSERT_EQ(GameMenu()->GetHelpTextAlpha(), 1.0f);
+            GameMenu()->HelpCorner().HelpTextStep(0.1);
+        GameMenu()->HelpCorner().HelpToggleStep(0.1, 50.0);
+        GameMenu()->HelpCorner().HelpToggleStep(0.1, 51.0);
+        ASSERT_TRUE(GameMenu()->HelpCorner().IsHelpShown());
+        ASSERT_FALSE(GameMenu()->HelpCorner().IsHelpToggleRunning());
+        ASSERT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), 1.0f);
+        ASSERT_EQ(GameMenu()->HelpCorner().GetHelpTextAlpha(), 1.0f);
     }
 
     CHelpTestStory m_story;
@@ -162,12 +162,12 @@ TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon
 {
     CHotelLevel& level = *Level();
     EXPECT_FALSE(Shown(6000) || Shown(6001) || Shown(6002)) << "the help group starts hidden";
-    EXPECT_FALSE(GameMenu()->IsHelpShown());
-    EXPECT_FALSE(GameMenu()->IsHelpMeasured());
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpShown());
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpMeasured());
 
     // Nothing to show: the balloon stays out of view and no text is taken.
-    GameMenu()->HelpTextStep(0.1);
-    EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 0.0f);
+    GameMenu()->HelpCorner().HelpTextStep(0.1);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), 0.0f);
     EXPECT_TRUE(Child(6000)->GetTextW().IsEmpty());
     EXPECT_FALSE(level.Sounds().IsFXPlaying("tutorial-appear"));
 
@@ -177,57 +177,57 @@ TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon
     Tutorial().show = true;
     float visibility = 0.0f;
     for (int i = 0; i < 3 && Child(6000)->GetTextW().IsEmpty(); ++i) {
-        const float alpha = GameMenu()->GetHelpTextAlpha();
-        GameMenu()->HelpTextStep(0.1);
+        const float alpha = GameMenu()->HelpCorner().GetHelpTextAlpha();
+        GameMenu()->HelpCorner().HelpTextStep(0.1);
         visibility += 0.2f;
-        EXPECT_FLOAT_EQ(GameMenu()->GetTutorialVisibility(), visibility);
+        EXPECT_FLOAT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), visibility);
         if (!Child(6000)->GetTextW().IsEmpty()) {
             EXPECT_EQ(alpha, 0.0f) << "taken only from alpha 0";
         }
     }
-    EXPECT_FLOAT_EQ(GameMenu()->GetHelpTextAlpha(), 0.2f);
+    EXPECT_FLOAT_EQ(GameMenu()->HelpCorner().GetHelpTextAlpha(), 0.2f);
     EXPECT_EQ(Child(6000)->GetTextW(), LocaleText("NEED_1_NAME")) << "the balloon shows the key's locale text";
     EXPECT_TRUE(GetMixin(Child(6000))->printing);
     EXPECT_EQ(GetMixin(Child(6000))->printingEffect.time, 0.0);
     EXPECT_TRUE(level.Sounds().IsFXPlaying("tutorial-appear"));
     EXPECT_TRUE(Shown(6000) && Shown(6001) && Shown(6002));
-    EXPECT_TRUE(GameMenu()->IsHelpMeasured());
+    EXPECT_TRUE(GameMenu()->HelpCorner().IsHelpMeasured());
     // The fold button stands in the balloon's top-right corner.
-    const SControlRect balloon = GameMenu()->GetHelpBaseRect(6001);
-    const SControlRect hide = GameMenu()->GetHelpBaseRect(6003);
+    const SControlRect balloon = GameMenu()->HelpCorner().GetHelpBaseRect(6001);
+    const SControlRect hide = GameMenu()->HelpCorner().GetHelpBaseRect(6003);
     EXPECT_EQ(hide.right, balloon.right);
     EXPECT_EQ(hide.top, balloon.top);
     EXPECT_GT(hide.Width(), 0);
 
     level.Sounds().StopSound("tutorial-appear");
     for (int i = 0; i < 4; ++i)
-        GameMenu()->HelpTextStep(0.1);
-    EXPECT_FLOAT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f);
-    EXPECT_GE(GameMenu()->GetHelpTextAlpha(), 0.8f) << "the taken text fades in";
+        GameMenu()->HelpCorner().HelpTextStep(0.1);
+    EXPECT_FLOAT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), 1.0f);
+    EXPECT_GE(GameMenu()->HelpCorner().GetHelpTextAlpha(), 0.8f) << "the taken text fades in";
     EXPECT_FALSE(level.Sounds().IsFXPlaying("tutorial-appear")) << "the same text is not taken again";
     // The same text again: nothing is retyped.
     GetMixin(Child(6000))->printingEffect.time = 5.0;
-    GameMenu()->HelpTextStep(0.1);
+    GameMenu()->HelpCorner().HelpTextStep(0.1);
     EXPECT_EQ(GetMixin(Child(6000))->printingEffect.time, 5.0);
 
     // The new text opened the folded balloon: a request that the toggle step turns into an
     // unfold of 0.6 s whose fold value overshoots 1 and ends at exactly 1.
-    EXPECT_FALSE(GameMenu()->IsHelpShown());
-    GameMenu()->HelpToggleStep(0.1, 10.0);
-    EXPECT_TRUE(GameMenu()->IsHelpShown());
-    EXPECT_TRUE(GameMenu()->IsHelpToggleRunning());
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpShown());
+    GameMenu()->HelpCorner().HelpToggleStep(0.1, 10.0);
+    EXPECT_TRUE(GameMenu()->HelpCorner().IsHelpShown());
+    EXPECT_TRUE(GameMenu()->HelpCorner().IsHelpToggleRunning());
     EXPECT_TRUE(Shown(6003)) << "the fold button comes with the unfold";
-    EXPECT_EQ(GameMenu()->GetHelpFold(), 0.0f);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpFold(), 0.0f);
     float highest = 0.0f;
     for (double t = 10.1; t < 10.65; t += 0.05) {
-        GameMenu()->HelpToggleStep(0.05, t);
-        if (GameMenu()->IsHelpToggleRunning())
-            highest = std::max(highest, GameMenu()->GetHelpFold());
+        GameMenu()->HelpCorner().HelpToggleStep(0.05, t);
+        if (GameMenu()->HelpCorner().IsHelpToggleRunning())
+            highest = std::max(highest, GameMenu()->HelpCorner().GetHelpFold());
     }
     EXPECT_GT(highest, 1.0f) << "the balloon grows a little past its size";
-    GameMenu()->HelpToggleStep(0.05, 10.7);
-    EXPECT_FALSE(GameMenu()->IsHelpToggleRunning());
-    EXPECT_EQ(GameMenu()->GetHelpFold(), 1.0f);
+    GameMenu()->HelpCorner().HelpToggleStep(0.05, 10.7);
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpToggleRunning());
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpFold(), 1.0f);
     EXPECT_FALSE(Shown(6004)) << "after an unfold the open button hides";
 }
 
@@ -239,13 +239,13 @@ TEST_F(HelpAndTips, AChangedTextFadesTheOldOneOutBeforeTheNewIsTypedAndHelpOffFa
 
     Tutorial().key = Engine::CString("NEED_2_NAME");
     int steps = 0;
-    float before = GameMenu()->GetHelpTextAlpha();
+    float before = GameMenu()->HelpCorner().GetHelpTextAlpha();
     while (Child(6000)->GetTextW() == LocaleText("NEED_1_NAME") && steps < 20) {
-        before = GameMenu()->GetHelpTextAlpha();
-        GameMenu()->HelpTextStep(0.1);
+        before = GameMenu()->HelpCorner().GetHelpTextAlpha();
+        GameMenu()->HelpCorner().HelpTextStep(0.1);
         ++steps;
         if (Child(6000)->GetTextW() == LocaleText("NEED_1_NAME")) {
-            EXPECT_LT(GameMenu()->GetHelpTextAlpha(), before) << "the old text fades";
+            EXPECT_LT(GameMenu()->HelpCorner().GetHelpTextAlpha(), before) << "the old text fades";
             EXPECT_FALSE(level.Sounds().IsFXPlaying("tutorial-appear"));
         }
     }
@@ -253,16 +253,16 @@ TEST_F(HelpAndTips, AChangedTextFadesTheOldOneOutBeforeTheNewIsTypedAndHelpOffFa
     EXPECT_EQ(before, 0.0f) << "the new text is taken only once the old one has faded out";
     EXPECT_GE(steps, 6);
     EXPECT_TRUE(level.Sounds().IsFXPlaying("tutorial-appear"));
-    EXPECT_FLOAT_EQ(GameMenu()->GetHelpTextAlpha(), 0.2f);
-    EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f) << "the balloon stays while its text changes";
-    EXPECT_FALSE(GameMenu()->IsHelpToggleRunning());
+    EXPECT_FLOAT_EQ(GameMenu()->HelpCorner().GetHelpTextAlpha(), 0.2f);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), 1.0f) << "the balloon stays while its text changes";
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpToggleRunning());
 
     // The tutorial stops showing help: both fade to 0.
     Tutorial().show = false;
     for (int i = 0; i < 6; ++i)
-        GameMenu()->HelpTextStep(0.1);
-    EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 0.0f);
-    EXPECT_EQ(GameMenu()->GetHelpTextAlpha(), 0.0f);
+        GameMenu()->HelpCorner().HelpTextStep(0.1);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), 0.0f);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpTextAlpha(), 0.0f);
     Frame([] {});
     EXPECT_FALSE(Shown(6001));
     EXPECT_FALSE(Shown(6002)) << "the drawing hides the faded group";
@@ -275,15 +275,15 @@ TEST_F(HelpAndTips, AFadeTimeOfZeroFadesInOneStepAndSaysSoOnce)
     Tutorial().show = true;
     // The game's own steps may have shown another text already: it fades out in one step, the
     // new one is taken and faded in the next.
-    GameMenu()->HelpTextStep(0.1);
-    GameMenu()->HelpTextStep(0.1);
-    EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f);
-    EXPECT_EQ(GameMenu()->GetHelpTextAlpha(), 1.0f);
-    EXPECT_TRUE(std::isfinite(GameMenu()->GetTutorialVisibility()));
+    GameMenu()->HelpCorner().HelpTextStep(0.1);
+    GameMenu()->HelpCorner().HelpTextStep(0.1);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), 1.0f);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpTextAlpha(), 1.0f);
+    EXPECT_TRUE(std::isfinite(GameMenu()->HelpCorner().GetTutorialVisibility()));
     Tutorial().show = false;
-    GameMenu()->HelpTextStep(0.1);
-    EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 0.0f);
-    EXPECT_EQ(GameMenu()->GetHelpTextAlpha(), 0.0f);
+    GameMenu()->HelpCorner().HelpTextStep(0.1);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetTutorialVisibility(), 0.0f);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpTextAlpha(), 0.0f);
     const std::string log = m_work->LogText();
     const std::string line = "\"TUTORIAL_DLG_FADE_TIME\" is 0, not a positive time";
     ASSERT_NE(log.find(line), std::string::npos) << log;
@@ -295,56 +295,56 @@ TEST_F(HelpAndTips, TheButtonsFoldAndUnfoldOnlyFromTheRightStateAndATextClickEnd
 {
     OpenHelp("NEED_1_NAME");
     // The open button while open, the fold button while folded: nothing.
-    EXPECT_TRUE(GameMenu()->OnShowHelp(nullptr));
-    GameMenu()->HelpToggleStep(0.1, 60.0);
-    EXPECT_FALSE(GameMenu()->IsHelpToggleRunning());
-    EXPECT_TRUE(GameMenu()->IsHelpShown());
+    EXPECT_TRUE(GameMenu()->HelpCorner().OnShowHelp(nullptr));
+    GameMenu()->HelpCorner().HelpToggleStep(0.1, 60.0);
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpToggleRunning());
+    EXPECT_TRUE(GameMenu()->HelpCorner().IsHelpShown());
 
     // The typing completes on a click on the text while the open balloon stands still.
     GetMixin(Child(6000))->printing = true;
-    EXPECT_TRUE(GameMenu()->OnHelpTextClick(nullptr));
+    EXPECT_TRUE(GameMenu()->HelpCorner().OnHelpTextClick(nullptr));
     EXPECT_FALSE(GetMixin(Child(6000))->printing);
 
     // Fold: the open button shows at once, the fold button hides when the 0.6 s have passed.
-    EXPECT_TRUE(GameMenu()->OnHideHelp(nullptr));
-    GameMenu()->HelpToggleStep(0.1, 70.0);
-    EXPECT_FALSE(GameMenu()->IsHelpShown());
-    EXPECT_TRUE(GameMenu()->IsHelpToggleRunning());
+    EXPECT_TRUE(GameMenu()->HelpCorner().OnHideHelp(nullptr));
+    GameMenu()->HelpCorner().HelpToggleStep(0.1, 70.0);
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpShown());
+    EXPECT_TRUE(GameMenu()->HelpCorner().IsHelpToggleRunning());
     EXPECT_TRUE(Shown(6004));
     EXPECT_TRUE(Shown(6003));
     GetMixin(Child(6000))->printing = true;
-    EXPECT_FALSE(GameMenu()->OnHelpTextClick(nullptr)) << "no effect while the balloon moves";
+    EXPECT_FALSE(GameMenu()->HelpCorner().OnHelpTextClick(nullptr)) << "no effect while the balloon moves";
     EXPECT_TRUE(GetMixin(Child(6000))->printing);
     // A request during the animation waits for its end.
-    EXPECT_TRUE(GameMenu()->OnShowHelp(nullptr));
-    GameMenu()->HelpToggleStep(0.5, 70.5);
-    EXPECT_FALSE(GameMenu()->IsHelpShown());
-    EXPECT_GT(GameMenu()->GetHelpFold(), 0.0f);
-    EXPECT_LT(GameMenu()->GetHelpFold(), 1.0f);
-    GameMenu()->HelpToggleStep(0.2, 70.7);
-    EXPECT_FALSE(GameMenu()->IsHelpToggleRunning());
-    EXPECT_EQ(GameMenu()->GetHelpFold(), 0.0f);
+    EXPECT_TRUE(GameMenu()->HelpCorner().OnShowHelp(nullptr));
+    GameMenu()->HelpCorner().HelpToggleStep(0.5, 70.5);
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpShown());
+    EXPECT_GT(GameMenu()->HelpCorner().GetHelpFold(), 0.0f);
+    EXPECT_LT(GameMenu()->HelpCorner().GetHelpFold(), 1.0f);
+    GameMenu()->HelpCorner().HelpToggleStep(0.2, 70.7);
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpToggleRunning());
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpFold(), 0.0f);
     EXPECT_FALSE(Shown(6003)) << "after a fold the fold button hides";
     EXPECT_TRUE(Shown(6004));
-    EXPECT_FALSE(GameMenu()->OnHelpTextClick(nullptr)) << "nothing to complete in a folded balloon";
+    EXPECT_FALSE(GameMenu()->HelpCorner().OnHelpTextClick(nullptr)) << "nothing to complete in a folded balloon";
     // The folded balloon has no width.
-    GameMenu()->MoveHelpBalloon(false, 0.1);
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 0.1);
     EXPECT_EQ(Child(6001)->GetWindowRect().Width(), 0);
-    EXPECT_EQ(Child(6001)->GetWindowRect().left, GameMenu()->GetHelpBaseRect(6001).left);
+    EXPECT_EQ(Child(6001)->GetWindowRect().left, GameMenu()->HelpCorner().GetHelpBaseRect(6001).left);
     // The click on the fold button while folded does nothing.
-    EXPECT_TRUE(GameMenu()->OnHideHelp(nullptr));
-    GameMenu()->HelpToggleStep(0.1, 80.0);
-    EXPECT_FALSE(GameMenu()->IsHelpToggleRunning());
+    EXPECT_TRUE(GameMenu()->HelpCorner().OnHideHelp(nullptr));
+    GameMenu()->HelpCorner().HelpToggleStep(0.1, 80.0);
+    EXPECT_FALSE(GameMenu()->HelpCorner().IsHelpToggleRunning());
     // The guide's picture centres the camera on the dog.
-    EXPECT_TRUE(GameMenu()->OnHelperPicture(nullptr));
+    EXPECT_TRUE(GameMenu()->HelpCorner().OnHelperPicture(nullptr));
 }
 
 TEST_F(HelpAndTips, TheGroupSlidesBesideTheOpenGoalsDialogAndBackNeverBelowZero)
 {
     OpenHelp("NEED_1_NAME");
-    CHotelGoalsDlg* goals = GameMenu()->GetGoalsDlg();
+    CHotelGoalsDlg* goals = GameMenu()->Dialogs().GetGoalsDlg();
     ASSERT_TRUE(goals);
-    const SControlRect picture = GameMenu()->GetHelpBaseRect(6002);
+    const SControlRect picture = GameMenu()->HelpCorner().GetHelpBaseRect(6002);
     ASSERT_GT(picture.left, 0);
     // A 768-pixel screen is below the threshold 900: the group moves right beside the goals,
     // by at most their width + "HELP_BALOON_MOVE_HORZ_MARGIN_X" (12), never down.
@@ -352,41 +352,41 @@ TEST_F(HelpAndTips, TheGroupSlidesBesideTheOpenGoalsDialogAndBackNeverBelowZero)
     goals->fade = 1.0f;
     goals->fading = false;
     const float limit = float(goals->GetWindowRect().Width() + 12);
-    GameMenu()->MoveHelpBalloon(false, 0.1);
-    EXPECT_NEAR(GameMenu()->GetHelpOffsetX(), limit * 0.4f, 1e-3f) << "rate 4 per second";
-    EXPECT_EQ(GameMenu()->GetHelpOffsetY(), 0.0f);
-    const int32_t shift = int32_t(GameMenu()->GetHelpOffsetX());
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 0.1);
+    EXPECT_NEAR(GameMenu()->HelpCorner().GetHelpOffsetX(), limit * 0.4f, 1e-3f) << "rate 4 per second";
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpOffsetY(), 0.0f);
+    const int32_t shift = int32_t(GameMenu()->HelpCorner().GetHelpOffsetX());
     EXPECT_EQ(Child(6002)->GetWindowRect().left, picture.left + shift);
-    EXPECT_EQ(Child(6000)->GetWindowRect().left, GameMenu()->GetHelpBaseRect(6000).left + shift);
-    GameMenu()->MoveHelpBalloon(false, 10.0);
-    EXPECT_EQ(GameMenu()->GetHelpOffsetX(), limit) << "held at the limit";
+    EXPECT_EQ(Child(6000)->GetWindowRect().left, GameMenu()->HelpCorner().GetHelpBaseRect(6000).left + shift);
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 10.0);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpOffsetX(), limit) << "held at the limit";
     // A goals dialog fading out counts as closed: back toward 0, never past it.
     goals->fading = true;
     goals->fadingIn = false;
-    GameMenu()->MoveHelpBalloon(false, 10.0);
-    EXPECT_EQ(GameMenu()->GetHelpOffsetX(), 0.0f);
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 10.0);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpOffsetX(), 0.0f);
     EXPECT_EQ(Child(6002)->GetWindowRect().left, picture.left);
     goals->fading = false;
 
     // With the threshold below the screen height the group slides down below the goals; a
     // 768-pixel screen adds no extra shift, so closed goals give (0, 0).
     SetFloat("HELP_BALOON_MOVE_WINDOW_HEIGHT_THRESHOLD", 700.0f);
-    const float down = float(GameMenu()->GetHelpBaseRect(6001).Height() + goals->GetWindowRect().Height() + 10);
-    GameMenu()->MoveHelpBalloon(false, 10.0);
-    EXPECT_EQ(GameMenu()->GetHelpOffsetX(), 0.0f);
-    EXPECT_EQ(GameMenu()->GetHelpOffsetY(), down);
+    const float down = float(GameMenu()->HelpCorner().GetHelpBaseRect(6001).Height() + goals->GetWindowRect().Height() + 10);
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 10.0);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpOffsetX(), 0.0f);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpOffsetY(), down);
     goals->SetVisible(false);
-    GameMenu()->MoveHelpBalloon(false, 0.1);
-    EXPECT_NEAR(GameMenu()->GetHelpOffsetY(), down * 0.6f, 1e-3f);
-    GameMenu()->MoveHelpBalloon(false, 10.0);
-    EXPECT_EQ(GameMenu()->GetHelpOffsetY(), 0.0f);
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 0.1);
+    EXPECT_NEAR(GameMenu()->HelpCorner().GetHelpOffsetY(), down * 0.6f, 1e-3f);
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 10.0);
+    EXPECT_EQ(GameMenu()->HelpCorner().GetHelpOffsetY(), 0.0f);
     SetFloat("HELP_BALOON_MOVE_WINDOW_HEIGHT_THRESHOLD", 900.0f);
 }
 
 TEST_F(HelpAndTips, TheOpenBalloonIsDrawnAndTheFoldedOneIsNot)
 {
     OpenHelp("NEED_1_NAME");
-    GameMenu()->MoveHelpBalloon(false, 0.0);
+    GameMenu()->HelpCorner().MoveHelpBalloon(false, 0.0);
     const SControlRect balloon = Child(6001)->GetScreenRect();
     const SControlRect picture = Child(6002)->GetScreenRect();
     ASSERT_GT(balloon.Width(), 10);
@@ -399,10 +399,10 @@ TEST_F(HelpAndTips, TheOpenBalloonIsDrawnAndTheFoldedOneIsNot)
         openPixel = BackBufferPixel(bx, by);
         openPicture = BackBufferPixel((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2);
     });
-    EXPECT_TRUE(GameMenu()->OnHideHelp(nullptr));
-    GameMenu()->HelpToggleStep(0.1, 90.0);
-    GameMenu()->HelpToggleStep(0.1, 91.0);
-    ASSERT_EQ(GameMenu()->GetHelpFold(), 0.0f);
+    EXPECT_TRUE(GameMenu()->HelpCorner().OnHideHelp(nullptr));
+    GameMenu()->HelpCorner().HelpToggleStep(0.1, 90.0);
+    GameMenu()->HelpCorner().HelpToggleStep(0.1, 91.0);
+    ASSERT_EQ(GameMenu()->HelpCorner().GetHelpFold(), 0.0f);
     uint32_t foldedPixel = 0, foldedPicture = 0;
     Frame([&] {
         foldedPixel = BackBufferPixel(bx, by);
@@ -419,7 +419,7 @@ TEST_F(HelpAndTips, ATipStandsOnOrHangsFromItsAnchorAtItsSizeWithTheAnchorsTextA
     SetInt("MIN_HINT_WIDTH", 24);
     SetInt("MIN_HINT_HEIGHT", 20);
     SetInt("ADDITIONAL_HINT_WIDTH", 16);
-    GameMenu()->ReadTipSizes();
+    GameMenu()->Tips().ReadTipSizes();
     CMenuHintStatic* tip = Tip(5040);
     auto* button = Controls()->GetChildByIDAs<CMenuButton>(4000);
     const SControlRect saved = button->GetWindowRect();
@@ -432,17 +432,17 @@ TEST_F(HelpAndTips, ATipStandsOnOrHangsFromItsAnchorAtItsSizeWithTheAnchorsTextA
     ASSERT_LT(small.width, 24);
     ASSERT_LE(small.height, 20);
     auto* other = Engine::DynamicCast<CMenuButton>(Child(4003))->hintSprite;
-    GameMenu()->ShowTip(button, Engine::CString("ignored"), other, tip, 0, 500, 500);
+    GameMenu()->Tips().ShowTip(button, Engine::CString("ignored"), other, tip, 0, 500, 500);
     EXPECT_TRUE(tip->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(tip->GetText(), Engine::CString(".")) << "the anchor's own text";
     EXPECT_EQ(tip->barSprite, button->hintSprite) << "the anchor's own arrow";
     // Centred, (10 + 21) / 2 - 40 / 2 = 15 - 20 = -5, would start off the screen: kept at its
     // left edge, read whole.
     EXPECT_EQ(tip->GetWindowRect(), (SControlRect{0, 80, 40, 100}));
-    GameMenu()->ShowTip(button, Engine::CString(), nullptr, tip, 1, 0, 0);
+    GameMenu()->Tips().ShowTip(button, Engine::CString(), nullptr, tip, 1, 0, 0);
     EXPECT_EQ(tip->GetWindowRect(), (SControlRect{0, 120, 40, 140}));
     // Without an anchor: the given text, arrow and point.
-    GameMenu()->ShowTip(nullptr, Engine::CString("Somewhere"), other, tip, 1, 300, 200);
+    GameMenu()->Tips().ShowTip(nullptr, Engine::CString("Somewhere"), other, tip, 1, 300, 200);
     EXPECT_EQ(tip->GetText(), Engine::CString("Somewhere"));
     EXPECT_EQ(tip->barSprite, other);
     const SControlSize wide = tip->GetPreferredSize(false);
@@ -457,7 +457,7 @@ TEST_F(HelpAndTips, ATipStandsOnOrHangsFromItsAnchorAtItsSizeWithTheAnchorsTextA
 
 TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
 {
-    GameMenu()->ReadTipSizes();
+    GameMenu()->Tips().ReadTipSizes();
     CMenuHintStatic* tip = Tip(5040);
     auto file = Parts().GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
     // The buttons' tip texts and arrow as the game controls give them.
@@ -469,14 +469,14 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     }
     // Away from everything: no tip.
     Point(512, 400);
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
     for (int32_t id : {4000, 4002, 4003, 4004}) {
         auto* button = Controls()->GetChildByIDAs<CMenuButton>(id);
         ASSERT_FALSE(button->helpText.IsEmpty()) << id;
         const SControlRect b = button->GetWindowRect();
         PointAtControl(button);
-        GameMenu()->UpdateTips();
+        GameMenu()->Tips().UpdateTips();
         ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE)) << id;
         EXPECT_EQ(tip->GetText(), button->helpText) << id;
         // Hanging below the button would take the tip off the screen (the buttons stand at its
@@ -497,7 +497,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     }
     // The relations button has no tip text: no tip.
     PointAtControl(Child(4001));
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
 
     // An inventory item: the place tip stands above it with the item's text.
@@ -508,7 +508,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     ASSERT_TRUE(item->IsVisible(true));
     ASSERT_FALSE(item->helpText.IsEmpty()) << "the level gives the item's text";
     PointAtControl(item);
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     CMenuHintStatic* place = Tip(5041);
     ASSERT_TRUE(place->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(place->GetText(), item->helpText);
@@ -517,13 +517,13 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
 
     // The goals dialog hidden: the goal pass leaves the dashboard tip as the buttons left it.
     PointAtControl(Child(4003));
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     EXPECT_TRUE(tip->HasStyle(STYLE_VISIBLE));
-    GameMenu()->ShowHintArrowUp(tip, true);
+    GameMenu()->Tips().ShowHintArrowUp(tip, true);
     EXPECT_TRUE(tip->HasStyle(STYLE_VISIBLE)) << "a hidden goals dialog changes nothing";
 
     // A goal line with two pictures, its row unfolded.
-    CHotelGoalsDlg* goals = GameMenu()->GetGoalsDlg();
+    CHotelGoalsDlg* goals = GameMenu()->Dialogs().GetGoalsDlg();
     std::vector<SHotelGoalLine> lines(20);
     lines[0].text = Engine::CString("Find the keys");
     lines[0].pictures = {SHotelGoalPicture{file->GetAnimSpriteInstance("goals-close"), false},
@@ -555,7 +555,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     ASSERT_GE(gapX, 0);
     const int32_t n = row->ItemAt(onX, ly, ax, ay);
     Point(rs.left + onX, rs.top + ly);
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE));
     const std::string key = "ITEM_" + std::to_string(n);
     const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
@@ -566,14 +566,14 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     // The gap between the two pictures: no goal tip.
     Point(512, 400);
     Point(rs.left + gapX, rs.top + ly);
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
 }
 
 TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisit)
 {
     CHotelLevel& level = *Level();
-    GameMenu()->ReadTipSizes();
+    GameMenu()->Tips().ReadTipSizes();
     CMenuHintStatic* tip = Tip(5041);
     level.inputEnabled = true;
     // The unselected guests and the dog on screen, pointed at where they stand.
@@ -595,10 +595,10 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     level.Camera().CenterCameraOnObject(places[0].Get());
     RunFor(3.0);
     ASSERT_TRUE(pointAt(*places[0])) << "the pointer makes the guest the active object";
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(tip->GetText(), places[0]->GetName());
-    EXPECT_TRUE(GameMenu()->IsPlaceTipShown());
+    EXPECT_TRUE(GameMenu()->Tips().IsPlaceTipShown());
     EXPECT_TRUE(level.Sounds().IsFXPlaying("active_place"));
     Engine::CString text;
     Engine::Geometry::CPoint point;
@@ -609,7 +609,7 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
 
     // Straight onto another place: the tip follows with its text, no new sound.
     level.PointerInput().SetActiveObject(places[1].Get());
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     EXPECT_EQ(tip->GetText(), places[1]->GetName());
     EXPECT_FALSE(level.Sounds().IsFXPlaying("active_place"));
     // An active place without a text counts as none: the tip hides, the flag clears.
@@ -624,12 +624,12 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     }
     ASSERT_TRUE(silent);
     level.PointerInput().SetActiveObject(silent.Get());
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
-    EXPECT_FALSE(GameMenu()->IsPlaceTipShown());
+    EXPECT_FALSE(GameMenu()->Tips().IsPlaceTipShown());
     // Back on a place after a step without one: the sound plays again.
     level.PointerInput().SetActiveObject(places[0].Get());
-    GameMenu()->UpdateTips();
+    GameMenu()->Tips().UpdateTips();
     EXPECT_TRUE(level.Sounds().IsFXPlaying("active_place"));
     // The selected guest gives no place tip.
     level.PointerInput().SetActiveObject(level.Units().GetSelectedUnit().Get());
@@ -685,8 +685,8 @@ namespace {
 
 TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
 {
-    GameMenu()->ReadTipSizes();
-    CHotelPapersDlg* papers = GameMenu()->GetPapersDlg();
+    GameMenu()->Tips().ReadTipSizes();
+    CHotelPapersDlg* papers = GameMenu()->Dialogs().GetPapersDlg();
     ASSERT_TRUE(papers);
     auto file = Parts().GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
     std::vector<SHotelItemSlot> slots(2);
@@ -705,18 +705,18 @@ TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
     auto* second = papers->GetChildByIDAs<CMenuButton>(10112);
     ASSERT_TRUE(second->IsVisible(true));
     PointAtControl(second);
-    GameMenu()->UpdatePapersTip();
+    GameMenu()->Tips().UpdatePapersTip();
     ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(tip->GetText(), Engine::CString("Torn map"));
     EXPECT_EQ(tip->GetWindowRect().bottom, second->GetWindowRect().top) << "standing on the paper";
     EXPECT_EQ(papers->GetChild(papers->GetChildCount() - 1).Get(), tip) << "drawn over the papers";
     Point(100, 400);
-    GameMenu()->UpdatePapersTip();
+    GameMenu()->Tips().UpdatePapersTip();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
     papers->SetVisible(false);
 
     // Love: the second row's hovered icon shows the tip after the first row hid it.
-    CHotelLoveDlg* love = GameMenu()->GetLoveDlg();
+    CHotelLoveDlg* love = GameMenu()->Dialogs().GetLoveDlg();
     ASSERT_TRUE(love);
     love->SetVisible(true);
     love->fade = 1.0f;
@@ -724,7 +724,7 @@ TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
     for (int i = 1; i <= 10; ++i)
         love->UpdatePanels(0.1 * i, 0.1);
     Point(100, 400);
-    GameMenu()->UpdateLoveTip();
+    GameMenu()->Tips().UpdateLoveTip();
     auto* loveTip = love->GetChildByIDAs<CMenuHintStatic>(5050);
     auto* icon = love->GetChildByIDAs<CMenuButton>(11122);
     icon->helpText = Engine::CString("Friends");
@@ -736,13 +736,13 @@ TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
                 love->GetChildByID(row + k)->SetVisible(false);
     ASSERT_TRUE(icon->IsVisible(true));
     PointAtControl(icon);
-    GameMenu()->UpdateLoveTip();
+    GameMenu()->Tips().UpdateLoveTip();
     ASSERT_TRUE(loveTip->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(loveTip->GetText(), Engine::CString("Friends"));
     EXPECT_EQ(loveTip->GetWindowRect().bottom, icon->GetWindowRect().top);
     // Off the icons: the first row hides the tip and the others do not show it again.
     Point(100, 400);
-    GameMenu()->UpdateLoveTip();
+    GameMenu()->Tips().UpdateLoveTip();
     EXPECT_FALSE(loveTip->HasStyle(STYLE_VISIBLE));
 }
 
@@ -773,7 +773,7 @@ TEST_F(HelpAndTips, TheDogHintButtonTakesItsValuesAndIsDisabledAtOnce)
 
 TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePointOrMiddle)
 {
-    CMenuDialog* reminder = GameMenu()->GetHintReminderDlg();
+    CMenuDialog* reminder = GameMenu()->Dialogs().GetHintReminderDlg();
     ASSERT_TRUE(reminder);
     reminder->SetVisible(true);
     reminder->fade = 0.4f;

@@ -67,7 +67,7 @@ protected:
         StartPlayingStory(&m_story, 0.2);
     }
     CHotelGameMenu* Menu() { return Game()->GetMenu(); }
-    CHotelGoalsDlg* Goals() { return Menu()->GetGoalsDlg(); }
+    CHotelGoalsDlg* Goals() { return Menu()->Dialogs().GetGoalsDlg(); }
     int32_t Counter(CHotelGameMenu::EButtonCounter counter) { return Parts().buttonCounters[counter]; }
     bool MapRaiseHovered()
     {
@@ -159,7 +159,7 @@ TEST_F(InteractionModes, TheStageCompleteDialogWaitsForItsDelayAndItsButtonOpens
     Game()->SetMode(kModeStageComplete);
     Step();
     ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
-    CHotelObjectiveDlg* objective = Menu()->GetObjectiveDlg();
+    CHotelObjectiveDlg* objective = Menu()->Dialogs().GetObjectiveDlg();
     EXPECT_EQ(Menu()->GetActiveDialog(), objective);
     EXPECT_TRUE(objective->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(Level()->PointerInput().GetCursorKind(), 1) << "the normal arrow over a dialog";
@@ -200,7 +200,7 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     Game()->SetMode(kModeTalk);
     Step();
     ASSERT_EQ(Game()->GetMode(), kModeTalk);
-    CHotelGameTalkDlg* talk = Menu()->GetTalkDlg();
+    CHotelGameTalkDlg* talk = Menu()->Dialogs().GetTalkDlg();
     EXPECT_EQ(Menu()->GetActiveDialog(), talk);
     EXPECT_TRUE(talk->HasStyle(STYLE_VISIBLE));
     EXPECT_TRUE(talk->fading && talk->fadingIn);
@@ -291,7 +291,7 @@ TEST_F(InteractionModes, CombineModeRaisesTheInventoryAndTheHelpAboveTheDimmingL
     // is in the combine row.
     Step();
     ASSERT_EQ(Game()->GetMode(), kModeCombine);
-    EXPECT_EQ(Menu()->GetActiveDialog(), Menu()->GetCombineDlg());
+    EXPECT_EQ(Menu()->GetActiveDialog(), Menu()->Dialogs().GetCombineDlg());
     std::vector<int32_t> above = {5041, 6110, 5042, 6001, 6003, 6004, 6000};
     for (int32_t id = 6111; id <= 6139; ++id)
         above.push_back(id);
@@ -299,7 +299,7 @@ TEST_F(InteractionModes, CombineModeRaisesTheInventoryAndTheHelpAboveTheDimmingL
     ASSERT_GE(after.size(), above.size() + 1);
     EXPECT_EQ(std::vector<int32_t>(after.end() - std::ptrdiff_t(above.size()), after.end()), above);
     EXPECT_EQ(Controls()->GetChild(after.size() - above.size() - 1).Get(),
-              static_cast<Engine::Controls::CBaseControl*>(Menu()->GetCombineDlg()))
+              static_cast<Engine::Controls::CBaseControl*>(Menu()->Dialogs().GetCombineDlg()))
         << "the combine dialog right below them";
     ASSERT_EQ(Level()->Combine().GetCombineList()->GetCount(), 1u);
     EXPECT_EQ(Level()->Combine().GetCombineList()->GetItemIds(), std::vector<int32_t>{18021});
@@ -326,26 +326,26 @@ TEST_F(InteractionModes, EachModeIsSwitchedByTheButtonsOfItsDialogs)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+    CMenuDialog* pause = Menu()->Dialogs().GetGamePauseDlg();
 
     // The pause menu and the dialogs it opens.
     Press(Controls(), 50010, kModePause);
     ExpectActive(pause, "pause");
     EXPECT_EQ(pause->fade, 1.0f);
     Press(pause, 50015, kModeOptions);
-    ExpectActive(Menu()->GetOptionsDlg(), "options");
-    Press(Menu()->GetOptionsDlg(), 1501, 276);
-    EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
+    ExpectActive(Menu()->Dialogs().GetOptionsDlg(), "options");
+    Press(Menu()->Dialogs().GetOptionsDlg(), 1501, 276);
+    EXPECT_FALSE(Menu()->Dialogs().GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
     ExpectActive(pause, "pause after the options");
     Press(pause, 50016, kModeHelp);
-    ExpectActive(Menu()->GetHelpDlg(), "help");
-    Press(Menu()->GetHelpDlg(), 1800, 275);
-    EXPECT_FALSE(Menu()->GetHelpDlg()->HasStyle(STYLE_VISIBLE));
+    ExpectActive(Menu()->Dialogs().GetHelpDlg(), "help");
+    Press(Menu()->Dialogs().GetHelpDlg(), 1800, 275);
+    EXPECT_FALSE(Menu()->Dialogs().GetHelpDlg()->HasStyle(STYLE_VISIBLE));
     ExpectActive(pause, "pause after the help");
     Press(pause, 50013, kModeExitConfirm);
-    ExpectActive(Menu()->GetExitConfirmDlg(), "exit confirmation");
-    Press(Menu()->GetExitConfirmDlg(), 17002, 288);
-    EXPECT_FALSE(Menu()->GetExitConfirmDlg()->HasStyle(STYLE_VISIBLE));
+    ExpectActive(Menu()->Dialogs().GetExitConfirmDlg(), "exit confirmation");
+    Press(Menu()->Dialogs().GetExitConfirmDlg(), 17002, 288);
+    EXPECT_FALSE(Menu()->Dialogs().GetExitConfirmDlg()->HasStyle(STYLE_VISIBLE));
     ExpectActive(pause, "pause after the exit confirmation");
     Press(pause, 50012, kModePlay);
     ExpectActive(Controls(), "play");
@@ -360,9 +360,9 @@ TEST_F(InteractionModes, EachModeIsSwitchedByTheButtonsOfItsDialogs)
         int32_t close;
         CHotelGameMenu::EButtonCounter counter;
     } dashboard[] = {
-        {4001, kModeLove, Menu()->GetLoveDlg(), 11101, CHotelGameMenu::kCounterRelations},
-        {4002, kModePapers, Menu()->GetPapersDlg(), 10101, CHotelGameMenu::kCounterEvidence},
-        {4004, 272, Menu()->GetAchieveDlg(), 15001, CHotelGameMenu::kCounterAchievements},
+        {4001, kModeLove, Menu()->Dialogs().GetLoveDlg(), 11101, CHotelGameMenu::kCounterRelations},
+        {4002, kModePapers, Menu()->Dialogs().GetPapersDlg(), 10101, CHotelGameMenu::kCounterEvidence},
+        {4004, 272, Menu()->Dialogs().GetAchieveDlg(), 15001, CHotelGameMenu::kCounterAchievements},
     };
     for (const auto& row : dashboard) {
         Press(Controls(), row.button, row.mode);
@@ -376,14 +376,14 @@ TEST_F(InteractionModes, EachModeIsSwitchedByTheButtonsOfItsDialogs)
     // The combine mode: the combine dialog over the dimmed screen; the other dialogs' buttons
     // and the pause wait until it is closed.
     Press(Controls(), 4000, kModeCombine);
-    EXPECT_EQ(Menu()->GetActiveDialog(), Menu()->GetCombineDlg());
-    EXPECT_TRUE(Menu()->GetCombineDlg()->HasStyle(STYLE_VISIBLE));
+    EXPECT_EQ(Menu()->GetActiveDialog(), Menu()->Dialogs().GetCombineDlg());
+    EXPECT_TRUE(Menu()->Dialogs().GetCombineDlg()->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterCombine), 1);
     for (int32_t button : {4000, 4001, 4002, 4004, 50010})
         Press(Controls(), button, kModeCombine);
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterCombine), 1);
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterRelations), 1);
-    Press(Menu()->GetCombineDlg(), 10001, kModePlay);
+    Press(Menu()->Dialogs().GetCombineDlg(), 10001, kModePlay);
     ExpectActive(Controls(), "play after combining");
 }
 
@@ -405,7 +405,7 @@ TEST_F(InteractionModes, TheWindowLosingTheFocusOpensThePauseMenuAtOnceOnlyInPla
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePapers);
     focus(true);
-    Press(Menu()->GetPapersDlg(), 10101, kModePlay);
+    Press(Menu()->Dialogs().GetPapersDlg(), 10101, kModePlay);
 
     // In play the pause menu opens without a fade.
     Menu()->SetMapRaiseHovered(true);
@@ -413,12 +413,12 @@ TEST_F(InteractionModes, TheWindowLosingTheFocusOpensThePauseMenuAtOnceOnlyInPla
     Step();
     Step();
     ASSERT_EQ(Game()->GetMode(), 280);
-    ExpectActive(Menu()->GetGamePauseDlg(), "pause at once");
-    EXPECT_EQ(Menu()->GetGamePauseDlg()->fade, 1.0f);
-    EXPECT_FALSE(Menu()->GetGamePauseDlg()->fading);
+    ExpectActive(Menu()->Dialogs().GetGamePauseDlg(), "pause at once");
+    EXPECT_EQ(Menu()->Dialogs().GetGamePauseDlg()->fade, 1.0f);
+    EXPECT_FALSE(Menu()->Dialogs().GetGamePauseDlg()->fading);
     EXPECT_FALSE(MapRaiseHovered());
     focus(true);
-    Press(Menu()->GetGamePauseDlg(), 50012, kModePlay);
+    Press(Menu()->Dialogs().GetGamePauseDlg(), 50012, kModePlay);
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePlay) << "back in play the pause does not open again";
 
@@ -428,10 +428,10 @@ TEST_F(InteractionModes, TheWindowLosingTheFocusOpensThePauseMenuAtOnceOnlyInPla
     Step();
     ASSERT_EQ(Game()->GetMode(), 280);
     RunFor(1.5);
-    ExpectActive(Menu()->GetGamePauseDlg(), "pause at once, a second time");
-    EXPECT_EQ(Menu()->GetGamePauseDlg()->fade, 1.0f);
+    ExpectActive(Menu()->Dialogs().GetGamePauseDlg(), "pause at once, a second time");
+    EXPECT_EQ(Menu()->Dialogs().GetGamePauseDlg()->fade, 1.0f);
     focus(true);
-    Press(Menu()->GetGamePauseDlg(), 50012, kModePlay);
+    Press(Menu()->Dialogs().GetGamePauseDlg(), 50012, kModePlay);
 }
 
 TEST_F(InteractionModes, LeavingTheGameSavesItBeforeTheMainMenuIsAsked)
@@ -442,8 +442,8 @@ TEST_F(InteractionModes, LeavingTheGameSavesItBeforeTheMainMenuIsAsked)
     ASSERT_TRUE(profile);
     ASSERT_EQ(profile->GetSavedGame().GetSize(), 0);
     Press(Controls(), 50010, kModePause);
-    Press(Menu()->GetGamePauseDlg(), 50013, kModeExitConfirm);
-    ClickControl(Menu()->GetExitConfirmDlg(), 17001, 0.0);
+    Press(Menu()->Dialogs().GetGamePauseDlg(), 50013, kModeExitConfirm);
+    ClickControl(Menu()->Dialogs().GetExitConfirmDlg(), 17001, 0.0);
     EXPECT_GT(profile->GetSavedGame().GetSize(), 0);
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
     RunFor(3.0);
@@ -458,7 +458,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
     ref_ptr<CHotelUnit> second = Level()->Units().FindUnit(50002);
     ASSERT_TRUE(first && second);
     Engine::Graphics::CGraphics* device = m_application->GetGraphics();
-    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+    CMenuDialog* pause = Menu()->Dialogs().GetGamePauseDlg();
     const auto counter = [this](CHotelGameMenu::EButtonCounter c) { return Counter(c); };
     const auto keyInRow = [this] {
         Level()->Combine().GetCombineList()->AddItemOnce(ref_ptr<HotelObjects::CGamePlaceObject>(
@@ -480,17 +480,17 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
     const std::vector<SRow> rows = {
         {kModeOptions, 1500, 277, nullptr,
          [&] {
-             EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
+             EXPECT_FALSE(Menu()->Dialogs().GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
              pauseShownAtOnce("options accepted");
          }},
         {kModeOptions, 1501, 276, nullptr,
          [&] {
-             EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
+             EXPECT_FALSE(Menu()->Dialogs().GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
              pauseShownAtOnce("options cancelled");
          }},
         {kModeHelp, 1800, 275, nullptr,
          [&] {
-             EXPECT_FALSE(Menu()->GetHelpDlg()->HasStyle(STYLE_VISIBLE));
+             EXPECT_FALSE(Menu()->Dialogs().GetHelpDlg()->HasStyle(STYLE_VISIBLE));
              pauseShownAtOnce("back from the help");
          }},
         // The selected unit walks up to the unit asked about, who stands near: within the
@@ -530,7 +530,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModePlay, 4001, kModeLove, [&] { count = counter(CHotelGameMenu::kCounterRelations); },
          [&] {
              EXPECT_EQ(counter(CHotelGameMenu::kCounterRelations), count + 1);
-             ExpectActive(Menu()->GetLoveDlg(), "relations");
+             ExpectActive(Menu()->Dialogs().GetLoveDlg(), "relations");
          }},
         {kModePlay, 4002, kModePapers,
          [&] {
@@ -540,7 +540,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
          [&] {
              EXPECT_EQ(counter(CHotelGameMenu::kCounterEvidence), count + 1);
              EXPECT_FALSE(MapRaiseHovered());
-             ExpectActive(Menu()->GetPapersDlg(), "papers");
+             ExpectActive(Menu()->Dialogs().GetPapersDlg(), "papers");
          }},
         {kModePlay, 4003, kModePlay, [&] { count = counter(CHotelGameMenu::kCounterGoals); },
          [&] {
@@ -556,7 +556,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
          [&] {
              EXPECT_EQ(counter(CHotelGameMenu::kCounterAchievements), count + 1);
              EXPECT_FALSE(MapRaiseHovered());
-             ExpectActive(Menu()->GetAchieveDlg(), "achievements");
+             ExpectActive(Menu()->Dialogs().GetAchieveDlg(), "achievements");
          }},
         {kModeMessage, 5030, kModePlay, nullptr, [&] { EXPECT_EQ(device->m_quit, 0) << "the game goes on"; }},
         {kModeMessage, 5030, kModePlay, [&] { Level()->endReached = true; },
@@ -606,7 +606,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {272, 15001, kModePlay, [&] { Menu()->SetMapRaiseHovered(false); }, [&] { EXPECT_TRUE(MapRaiseHovered()); }},
         {kModeExitConfirm, 17002, 288, nullptr,
          [&] {
-             EXPECT_FALSE(Menu()->GetExitConfirmDlg()->HasStyle(STYLE_VISIBLE));
+             EXPECT_FALSE(Menu()->Dialogs().GetExitConfirmDlg()->HasStyle(STYLE_VISIBLE));
              pauseShownAtOnce("back from the exit confirmation");
          }},
         {kModePlay, 50001, kModePlay,
@@ -625,9 +625,9 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModePlay, 50010, kModePause, nullptr, [&] { ExpectActive(pause, "pause"); }},
         {kModePause, 50012, kModePlay, nullptr, [&] { ExpectActive(Controls(), "resumed"); }},
         {kModePause, 50013, kModeExitConfirm, nullptr,
-         [&] { ExpectActive(Menu()->GetExitConfirmDlg(), "exit confirmation"); }},
-        {kModePause, 50015, kModeOptions, nullptr, [&] { ExpectActive(Menu()->GetOptionsDlg(), "options"); }},
-        {kModePause, 50016, kModeHelp, nullptr, [&] { ExpectActive(Menu()->GetHelpDlg(), "help"); }},
+         [&] { ExpectActive(Menu()->Dialogs().GetExitConfirmDlg(), "exit confirmation"); }},
+        {kModePause, 50015, kModeOptions, nullptr, [&] { ExpectActive(Menu()->Dialogs().GetOptionsDlg(), "options"); }},
+        {kModePause, 50016, kModeHelp, nullptr, [&] { ExpectActive(Menu()->Dialogs().GetHelpDlg(), "help"); }},
         {kModePlay, 51001, 280, [&] { Menu()->SetMapRaiseHovered(true); },
          [&] {
              pauseShownAtOnce("pause at once");
@@ -675,7 +675,7 @@ TEST_F(InteractionModes, AResultWaitsUntilTheActiveDialogHasFadedIn)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+    CMenuDialog* pause = Menu()->Dialogs().GetGamePauseDlg();
     Game()->SetMode(kModePause);
     Step();
     ASSERT_EQ(Game()->GetMode(), kModePause);

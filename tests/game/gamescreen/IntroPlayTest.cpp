@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(Level()->Intro().IsRunning()) << m_work->LogText();
         ASSERT_EQ(Level()->Intro().GetSteps().size(), 3u);
     }
-    CMenuDialog* Balloon(int32_t index) { return Game()->GetMenu()->GetIntroBalloon(index); }
+    CMenuDialog* Balloon(int32_t index) { return Game()->GetMenu()->Dialogs().GetIntroBalloon(index); }
     bool Shown(Engine::Controls::CBaseControl* control)
     {
         return control && control->HasStyle(Engine::Controls::STYLE_VISIBLE);
@@ -87,7 +87,7 @@ TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBegin
     ASSERT_FALSE(HasFatalFailure());
     // The road: the skip button shows, the game controls do not.
     EXPECT_EQ(Level()->Intro().GetStepIndex(), 0);
-    EXPECT_TRUE(Shown(Game()->GetMenu()->GetSkipIntroDlg()));
+    EXPECT_TRUE(Shown(Game()->GetMenu()->Dialogs().GetSkipIntroDlg()));
     EXPECT_FALSE(Shown(Controls()->FindChildByID(4000))) << "the dashboard is hidden during the intro";
     EXPECT_FALSE(Level()->Intro().IsPending() && !Level()->Intro().IsRunning());
     // The 1680 x 1050 film centred on the 1024 x 768 window (offset (-328, -141)): the road's
@@ -151,7 +151,7 @@ TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBegin
         mainScene = mainScene || (scene->subSceneName == "main" && scene->placeFileName == "place/level01.place");
     EXPECT_TRUE(mainScene);
     EXPECT_TRUE(Shown(Controls()->FindChildByID(4000))) << "the dashboard is back";
-    EXPECT_FALSE(Shown(Game()->GetMenu()->GetSkipIntroDlg()));
+    EXPECT_FALSE(Shown(Game()->GetMenu()->Dialogs().GetSkipIntroDlg()));
     // The intro is no longer drawn: the level is.
     const uint32_t after = PixelOf(640, 672);
     EXPECT_FALSE(std::abs(Red(after) - 71) <= 12 && std::abs(Green(after) - 76) <= 12 &&
@@ -204,7 +204,7 @@ TEST_F(IntroPlay, NothingIsSavedWhileAnIntroBalloonIsShown)
     Game()->SaveGame(true);
     EXPECT_EQ(profile->GetSavedGame().GetSize(), before);
     EXPECT_TRUE(Logged("An intro balloon is shown, nothing is saved")) << m_work->LogText();
-    ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), kIntroSkip, 0.0);
+    ClickControl(Game()->GetMenu()->Dialogs().GetSkipIntroDlg(), kIntroSkip, 0.0);
     ASSERT_TRUE(RunUntil([&] { return !Level()->Intro().IsRunning() && !Parts().IsInTransition(); }, 8.0));
     Game()->SaveGame(true);
     EXPECT_GT(profile->GetSavedGame().GetSize(), 4u);
@@ -279,7 +279,7 @@ TEST_F(IntroPlay, TheSkipButtonEndsTheIntroDuringTheTalkAndAFurtherPressChangesN
     ASSERT_TRUE(RunUntil([&] { return Level()->Intro().GetStepIndex() == 1; }, 5.0));
     RunFor(0.2);
     ASSERT_TRUE(Shown(Balloon(0)));
-    ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), kIntroSkip, 0.0);
+    ClickControl(Game()->GetMenu()->Dialogs().GetSkipIntroDlg(), kIntroSkip, 0.0);
     EXPECT_TRUE(Level()->Intro().IsSkipped());
     EXPECT_TRUE(Level()->Intro().IsHandOverRequested());
     EXPECT_EQ(Level()->Intro().GetStepIndex(), 1) << "the skip does not move the steps";

@@ -316,7 +316,7 @@ TEST_F(ItemPanels, PapersAreSetOutInTheirColumnsAndAClickOnOneOpensIt)
     Engine::ref_ptr<CHotelPapersDlg> papers = BuildDialog<CHotelPapersDlg>("Papers");
     ASSERT_TRUE(papers);
     papers->SetupPanel();
-    Game()->GetMenu()->SetItemDialogs(nullptr, papers.Get(), nullptr);
+    Game()->GetMenu()->Dialogs().SetItemDialogs(nullptr, papers.Get(), nullptr);
     // Seven papers, the last one readable: three columns, three rows.
     const int32_t ids[7] = {kKey, kSword, kSecondSword, kRecord, 18963, 18041, 18022};
     for (int32_t k = 0; k < 7; ++k) {
@@ -361,7 +361,7 @@ TEST_F(ItemPanels, PapersAreSetOutInTheirColumnsAndAClickOnOneOpensIt)
     EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), 0);
     EXPECT_TRUE(papers->fading);
     Game()->GetMenu()->SetActiveDialog(Controls(), false, 0.0);
-    Game()->GetMenu()->SetItemDialogs(nullptr, nullptr, nullptr);
+    Game()->GetMenu()->Dialogs().SetItemDialogs(nullptr, nullptr, nullptr);
     papers->Destroy();
 }
 
@@ -372,7 +372,7 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
     Engine::ref_ptr<CHotelCombineDlg> combine = BuildDialog<CHotelCombineDlg>("Combine");
     ASSERT_TRUE(combine);
     combine->SetupPanel();
-    Game()->GetMenu()->SetItemDialogs(combine.Get(), nullptr, nullptr);
+    Game()->GetMenu()->Dialogs().SetItemDialogs(combine.Get(), nullptr, nullptr);
     Carry({kKey, kRecord, kSword});
     Level()->inputEnabled = true;
     RunFor(1.0);
@@ -455,7 +455,7 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
     EXPECT_TRUE(inventory.Contains(Item(kSecondSword).Get()));
     EXPECT_TRUE(inventory.Contains(Item(kRecord).Get()));
     EXPECT_TRUE(combine->fading || !combine->IsVisible(false)) << "the combine dialog fades out";
-    Game()->GetMenu()->SetItemDialogs(nullptr, nullptr, nullptr);
+    Game()->GetMenu()->Dialogs().SetItemDialogs(nullptr, nullptr, nullptr);
     combine->Destroy();
 }
 

@@ -47,7 +47,7 @@ protected:
         InstallStoryMaker(nullptr);
         TestSupport::RestoreSoundBackend();
     }
-    CMenuDialog* Box() { return Game()->GetMenu()->GetModalMessageBox(); }
+    CMenuDialog* Box() { return Game()->GetMenu()->Dialogs().GetModalMessageBox(); }
     std::string BoxText() { return Box()->GetChildByID(5031)->GetText().c_str(); }
     std::string Locale(const char* key) { return GetHotelLocale()->FindString(key).c_str(); }
     // The car the guests arrived in (the story's first object, in reach of the selected woman)
@@ -180,7 +180,7 @@ TEST_F(MessageWindow, AMessageInCombineModeEndsTheCombinationFirst)
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModeMessage);
     EXPECT_TRUE(Box()->IsVisible(true));
-    EXPECT_FALSE(Game()->GetMenu()->GetCombineDlg()->IsVisible(true)) << "the combine dialog is closed";
+    EXPECT_FALSE(Game()->GetMenu()->Dialogs().GetCombineDlg()->IsVisible(true)) << "the combine dialog is closed";
     EXPECT_EQ(BoxText(), "There is no way in there yet.");
 }
 

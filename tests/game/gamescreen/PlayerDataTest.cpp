@@ -129,17 +129,17 @@ protected:
     {
         ASSERT_TRUE(Game());
         EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModeMessage);
-        CMenuDialog* box = Game()->GetMenu()->GetModalMessageBox();
+        CMenuDialog* box = Game()->GetMenu()->Dialogs().GetModalMessageBox();
         ASSERT_TRUE(box);
         EXPECT_TRUE(box->HasStyle(STYLE_VISIBLE));
-        const std::string text = Game()->GetMenu()->GetMessageBoxText()->GetText().c_str();
+        const std::string text = Game()->GetMenu()->Dialogs().GetMessageBoxText()->GetText().c_str();
         for (const std::string& part : parts)
             EXPECT_NE(text.find(part), std::string::npos) << "'" << part << "' in: " << text;
     }
     void CloseGameMessage()
     {
         RunFor(1.0);
-        ClickControl(Game()->GetMenu()->GetModalMessageBox(), 5030, 1.5);
+        ClickControl(Game()->GetMenu()->Dialogs().GetModalMessageBox(), 5030, 1.5);
         EXPECT_NE(Game()->GetMode(), HotelGameScreen::kModeMessage);
     }
     // Pause, then Leave in the pause menu: the exit confirmation.
@@ -147,12 +147,12 @@ protected:
     {
         ClickControl(Controls(), 50010, 1.5);
         ASSERT_EQ(Game()->GetMode(), 265);
-        ClickControl(Game()->GetMenu()->GetGamePauseDlg(), 50013, 1.5);
+        ClickControl(Game()->GetMenu()->Dialogs().GetGamePauseDlg(), 50013, 1.5);
         ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModeExitConfirm);
     }
     std::string ExitQuestion()
     {
-        return Game()->GetMenu()->GetExitConfirmDlg()->GetChildByID(HotelGameScreen::kExitConfirmTextId)->GetText().c_str();
+        return Game()->GetMenu()->Dialogs().GetExitConfirmDlg()->GetChildByID(HotelGameScreen::kExitConfirmTextId)->GetText().c_str();
     }
     // The program starts on the user folder and Play continues the profile's saved game.
     void ContinueFromMenu() { PlayFromMenu(false); }
@@ -311,10 +311,10 @@ TEST_F(PlayerData, ASaveThatFailsAtLeaveIsToldAndTheGameStays)
     ASSERT_EQ(::chmod(m_work->Root().c_str(), 0500), 0);
     {
         TestSupport::ObeyFilePermissions ordinaryUser;
-        ClickControl(Game()->GetMenu()->GetExitConfirmDlg(), 17001, 1.5);
+        ClickControl(Game()->GetMenu()->Dialogs().GetExitConfirmDlg(), 17001, 1.5);
         EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame) << "the game stays";
         ExpectGameMessage({"could not be saved", "Permission denied", "last saved stay is kept"});
-        EXPECT_FALSE(Game()->GetMenu()->GetGamePauseDlg()->HasStyle(STYLE_VISIBLE));
+        EXPECT_FALSE(Game()->GetMenu()->Dialogs().GetGamePauseDlg()->HasStyle(STYLE_VISIBLE));
         CloseGameMessage();
         EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay);
         EXPECT_EQ(FileBytes(ConfigPath()), before) << "the previous save stays";
@@ -323,7 +323,7 @@ TEST_F(PlayerData, ASaveThatFailsAtLeaveIsToldAndTheGameStays)
         OpenExitConfirmation();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(ExitQuestion(), LocaleText(HotelGameScreen::kExitConfirmUnsavedKey));
-        ClickControl(Game()->GetMenu()->GetExitConfirmDlg(), 17001, 0.0);
+        ClickControl(Game()->GetMenu()->Dialogs().GetExitConfirmDlg(), 17001, 0.0);
         EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
         RunFor(3.0);
     }

@@ -341,14 +341,14 @@ TEST_F(SaveGame, UnusableSavedGameIsKeptAsideToldAndANewGameStarts)
         EXPECT_FALSE(Game()->KeepsStoredSave());
         // Told before anything starts.
         EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModeMessage);
-        const std::string told = Game()->GetMenu()->GetMessageBoxText()->GetText().c_str();
+        const std::string told = Game()->GetMenu()->Dialogs().GetMessageBoxText()->GetText().c_str();
         for (const std::string& part : {name, keptName, std::string("new stay begins")})
             EXPECT_NE(told.find(part), std::string::npos) << part << " in: " << told;
-        EXPECT_TRUE(Game()->GetMenu()->GetModalMessageBox()->HasStyle(Engine::Controls::STYLE_VISIBLE));
+        EXPECT_TRUE(Game()->GetMenu()->Dialogs().GetModalMessageBox()->HasStyle(Engine::Controls::STYLE_VISIBLE));
         EXPECT_EQ(ProfileBytes(), c.bytes);
         // Nothing of the saved state is in the level: a fresh one replaced a half-read one.
         EXPECT_EQ(State(), fresh);
-        ClickControl(Game()->GetMenu()->GetModalMessageBox(), 5030, 1.0);
+        ClickControl(Game()->GetMenu()->Dialogs().GetModalMessageBox(), 5030, 1.0);
         EXPECT_TRUE(Level()->Intro().IsRunning()) << "the new game begins with its intro";
         StopGame();
         EXPECT_EQ(FileBytes(m_work->Root() / keptName), c.bytes);
@@ -374,10 +374,10 @@ TEST_F(SaveGame, UnusableSavedGameThatCannotBeCopiedIsNeverSavedOver)
     EXPECT_TRUE(Game()->IsNewGame());
     EXPECT_TRUE(Game()->KeepsStoredSave());
     EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModeMessage);
-    const std::string told = Game()->GetMenu()->GetMessageBoxText()->GetText().c_str();
+    const std::string told = Game()->GetMenu()->Dialogs().GetMessageBoxText()->GetText().c_str();
     for (const std::string& part : {name, std::string("could not be copied aside"), std::string("will not be saved over it")})
         EXPECT_NE(told.find(part), std::string::npos) << part << " in: " << told;
-    ClickControl(Game()->GetMenu()->GetModalMessageBox(), 5030, 1.0);
+    ClickControl(Game()->GetMenu()->Dialogs().GetModalMessageBox(), 5030, 1.0);
     Game()->SaveGame(true);
     EXPECT_EQ(ProfileBytes(), damaged);
     EXPECT_EQ(DiskBytes(), damaged);

@@ -100,7 +100,7 @@ protected:
     {
         ClickControl(dialog, id, 1.5);
         ASSERT_EQ(Game()->GetMode(), expectedMode) << "after a click on " << id << ": "
-                                                    << Menu()->GetModalMessageBox()->GetChildByID(5031)->GetText().c_str();
+                                                    << Menu()->Dialogs().GetModalMessageBox()->GetChildByID(5031)->GetText().c_str();
     }
     // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB.
     std::vector<uint32_t> Pixels(const SControlRect& r)
@@ -128,7 +128,7 @@ protected:
     // window, which the pointer cannot reach all of) by the modes those buttons ask for.
     void LookThroughTheDialogs(bool byClicks)
     {
-        CMenuDialog* pause = Menu()->GetGamePauseDlg();
+        CMenuDialog* pause = Menu()->Dialogs().GetGamePauseDlg();
         auto open = [&](Engine::Controls::CBaseControl* dialog, int32_t id, int32_t mode) {
             if (byClicks) {
                 Press(dialog, id, mode);
@@ -140,22 +140,22 @@ protected:
         };
         open(Controls(), 4004, 272);
         ExpectTextsFit("the achievements");
-        open(Menu()->GetAchieveDlg(), 15001, kModePlay);
+        open(Menu()->Dialogs().GetAchieveDlg(), 15001, kModePlay);
         open(Controls(), 50010, kModePause);
         ExpectTextsFit("the pause menu");
         open(pause, 50015, kModeOptions);
         ExpectTextsFit("the options");
-        open(Menu()->GetOptionsDlg(), 1501, 276);
+        open(Menu()->Dialogs().GetOptionsDlg(), 1501, 276);
         open(pause, 50016, kModeHelp);
         for (int page = 0; page < 3; ++page) {
             ExpectTextsFit("the help");
             if (byClicks)
-                ClickControl(Menu()->GetHelpDlg(), 1802, 1.0);
+                ClickControl(Menu()->Dialogs().GetHelpDlg(), 1802, 1.0);
         }
-        open(Menu()->GetHelpDlg(), 1800, 275);
+        open(Menu()->Dialogs().GetHelpDlg(), 1800, 275);
         open(pause, 50013, kModeExitConfirm);
         ExpectTextsFit("the question before leaving");
-        open(Menu()->GetExitConfirmDlg(), 17002, 288);
+        open(Menu()->Dialogs().GetExitConfirmDlg(), 17002, 288);
         if (!byClicks) {
             open(pause, 50012, kModePlay);
             ExpectTextsFit("play");
@@ -166,7 +166,7 @@ protected:
         ClickControl(pause, 50012, 1.5);
         if (Game()->GetMode() == 259) {
             ExpectTextsFit("a message");
-            Press(Menu()->GetModalMessageBox(), 5030, kModePlay);
+            Press(Menu()->Dialogs().GetModalMessageBox(), 5030, kModePlay);
         }
         ASSERT_EQ(Game()->GetMode(), kModePlay);
         ExpectTextsFit("play");
@@ -192,7 +192,7 @@ TEST_F(ScreenLook, ThePauseMenusButtonsStandInOneColumnAndADialogOverItCoversIt)
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+    CMenuDialog* pause = Menu()->Dialogs().GetGamePauseDlg();
     Press(Controls(), 50010, kModePause);
     ASSERT_FALSE(HasFatalFailure());
     const SControlRect panel = pause->GetScreenRect();
@@ -210,7 +210,7 @@ TEST_F(ScreenLook, ThePauseMenusButtonsStandInOneColumnAndADialogOverItCoversIt)
     // below and none of the options' own controls lies, every pixel is the panel's colour.
     Press(pause, 50015, kModeOptions);
     ASSERT_FALSE(HasFatalFailure());
-    CMenuDialog* options = Menu()->GetOptionsDlg();
+    CMenuDialog* options = Menu()->Dialogs().GetOptionsDlg();
     const SControlRect over = options->GetScreenRect();
     std::vector<SControlRect> own;
     for (size_t i = 0; i < options->GetChildCount(); ++i) {
@@ -329,7 +329,7 @@ TEST_F(ScreenLook, TheGoalsListIsAPlainSheetWithItsGoalsSetFlushLeft)
     ASSERT_FALSE(HasFatalFailure());
     Press(Controls(), 4003, kModePlay);
     ASSERT_FALSE(HasFatalFailure());
-    CHotelGoalsDlg* goals = Menu()->GetGoalsDlg();
+    CHotelGoalsDlg* goals = Menu()->Dialogs().GetGoalsDlg();
     ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
     MoveTo(1000, 400);
     RunFor(1.0);
@@ -377,7 +377,7 @@ TEST_F(ScreenLook, TheHintReminderStandsAsideWithItsButtonInsideIt)
     {
         int32_t width, height;
     } sizes[] = {{1920, 1080}, {1024, 768}};
-    CMenuDialog* reminder = Menu()->GetHintReminderDlg();
+    CMenuDialog* reminder = Menu()->Dialogs().GetHintReminderDlg();
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.width);
         Engine::Graphics::CVideoMode mode = design;
@@ -416,7 +416,7 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Level()->DogHint().bonesCollected, 0);
     ASSERT_GE(Level()->DogHint().GetBonesToActivate(), 1);
-    CMenuDogHintButton* dog = Menu()->GetDogHintButton();
+    CMenuDogHintButton* dog = Menu()->Dialogs().GetDogHintButton();
     ASSERT_TRUE(dog->messages.empty());
     ClickControl(Controls(), 50017, 0.5);
     ASSERT_EQ(dog->messages.size(), 1u) << "the press tells why nothing happens";
@@ -638,7 +638,7 @@ TEST_P(ScreenLookBanner, TheStageBannerWithTwentyObjectivesStaysOnTheScreenCapti
     ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
     // Past the fireworks' decay time: the last of them has faded out.
     RunFor(12.0);
-    CHotelObjectiveDlg* banner = Menu()->GetObjectiveDlg();
+    CHotelObjectiveDlg* banner = Menu()->Dialogs().GetObjectiveDlg();
 
     ASSERT_TRUE(banner->IsOpenAndShown());
     const SControlRect r = banner->GetScreenRect();

@@ -80,8 +80,8 @@ class StageOne : public CStoryScreenFixture
 {
 protected:
     IHotelQuestManager* Quests() { return Level() ? Level()->GetQuestManager() : nullptr; }
-    CHotelGoalsDlg* Goals() { return Game()->GetMenu()->GetGoalsDlg(); }
-    CHotelObjectiveDlg* Objective() { return Game()->GetMenu()->GetObjectiveDlg(); }
+    CHotelGoalsDlg* Goals() { return Game()->GetMenu()->Dialogs().GetGoalsDlg(); }
+    CHotelObjectiveDlg* Objective() { return Game()->GetMenu()->Dialogs().GetObjectiveDlg(); }
 
     // Steps the screen (a tenth of a second each) until the condition holds, at most `seconds`
     // of game time; true when it holds.

@@ -26,7 +26,7 @@ class TutorialBalloon : public CGameScreenFixture
 {
 protected:
     CHotelGameMenu* Menu() { return Game()->GetMenu(); }
-    CMenuDialog* Balloon() { return Menu()->GetHintReminderDlg(); }
+    CMenuDialog* Balloon() { return Menu()->Dialogs().GetHintReminderDlg(); }
 };
 
 TEST_F(TutorialBalloon, FadesInBesideItsPlaceWithTheText)
@@ -84,7 +84,7 @@ TEST_F(TutorialBalloon, TheAchievementsDialogShowsTheMedalsOfTheCollectedCounts)
     Level()->Achievements().achievementsCollected = {{1, 2}, {2, 3}};
     Game()->SetMode(272);
     RunFor(0.5);
-    CHotelAchieveDlg* dialog = Menu()->GetAchieveDlg();
+    CHotelAchieveDlg* dialog = Menu()->Dialogs().GetAchieveDlg();
     ASSERT_TRUE(dialog && dialog->IsVisible(false));
     auto* panel = dialog->GetChildByIDAs<CHotelAchieveDlgInnerRect>(15002);
     ASSERT_TRUE(panel && panel->layer);

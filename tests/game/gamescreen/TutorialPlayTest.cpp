@@ -67,7 +67,7 @@ protected:
             // The stage-complete presentation waits for its button.
             if (Game()->GetMode() == HotelGameScreen::kModeStageComplete) {
                 RunFor(3.0);
-                if (CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
+                if (CHotelObjectiveDlg* objective = Game()->GetMenu()->Dialogs().GetObjectiveDlg();
                     objective && Game()->GetMode() == HotelGameScreen::kModeStageComplete) {
                     const Engine::Controls::SControlRect rect = objective->GetChildByID(kObjectiveButton)->GetScreenRect();
                     m_clicks += "objective button\n";
@@ -81,7 +81,7 @@ protected:
             // A message to the player waits for the OK of its box (which takes no press until
             // it has faded in).
             if (Game()->GetMode() == HotelGameScreen::kModeMessage && !Parts().IsInTransition()) {
-                CMenuDialog* box = Game()->GetMenu()->GetModalMessageBox();
+                CMenuDialog* box = Game()->GetMenu()->Dialogs().GetModalMessageBox();
                 if (box && box->IsVisible(true) && box->fade >= 1.0f) {
                     m_clicks += std::string("message box OK: ") + box->GetChildByID(5031)->GetText().c_str() + "\n";
                     ClickControl(box, 5030);

@@ -48,7 +48,7 @@ constexpr int32_t kAskTalk = 3101;
 class UnitTalk : public CStoryScreenFixture
 {
 protected:
-    CHotelGameTalkDlg* Talk() { return Game()->GetMenu()->GetTalkDlg(); }
+    CHotelGameTalkDlg* Talk() { return Game()->GetMenu()->Dialogs().GetTalkDlg(); }
     Engine::Controls::CBaseControl* Child(int32_t id) { return Talk()->GetChildByID(id); }
     CHotelBaseControl* Mixin(int32_t id) { return GetMixin(Child(id)); }
     std::string Text(int32_t id) { return Child(id)->GetText().c_str(); }
@@ -120,8 +120,8 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
         Step();
     ASSERT_EQ(Game()->GetMode(), kModeNotice);
     RunFor(1.0);
-    ASSERT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->GetAskDlg());
-    Game()->GetMenu()->GetAskDlg()->result = kAskTalk;
+    ASSERT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->Dialogs().GetAskDlg());
+    Game()->GetMenu()->Dialogs().GetAskDlg()->result = kAskTalk;
     Step();
     // The ask dialog still fades out, so the level has not run since the answer: the request
     // stands, the walker goes to the other, who waits for it.

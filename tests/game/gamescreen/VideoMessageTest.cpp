@@ -45,7 +45,7 @@ constexpr int32_t kRecorderQuest = 9217;
 class VideoMessages : public CStoryScreenFixture
 {
 protected:
-    CHotelGameVideoDlg* Video() { return Game()->GetMenu()->GetVideoDlg(); }
+    CHotelGameVideoDlg* Video() { return Game()->GetMenu()->Dialogs().GetVideoDlg(); }
     Engine::Controls::CBaseControl* Child(int32_t id) { return Video()->GetChildByID(id); }
     CMenuStatic* Static(int32_t id) { return Engine::DynamicCast<CMenuStatic>(Child(id)); }
     bool Shown(int32_t id) { return Child(id)->HasStyle(Engine::Controls::STYLE_VISIBLE); }

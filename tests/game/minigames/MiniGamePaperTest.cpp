@@ -311,7 +311,7 @@ TEST_F(MiniGamePaper, APaperOfTheInventoryOpensItsLetterAssembledForReadingAndAC
     const bool questBefore = Level()->GetQuestManager()->IsQuestSolved(kLetterQuest);
     // The papers button, then the paper in the papers dialog.
     ClickControl(Controls(), 4002);
-    CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
+    CHotelPapersDlg* papers = Game()->GetMenu()->Dialogs().GetPapersDlg();
     ASSERT_TRUE(papers);
     ASSERT_TRUE(papers->IsVisible(true)) << m_work->LogText();
     ClickControl(papers, 10111, 0.1);

@@ -412,14 +412,14 @@ TEST_F(MiniGameScreen, APuzzleOpenedFromTheFolderReturnsToAFolderThatCloses)
     ASSERT_FALSE(HasFatalFailure());
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers) << "back in the folder";
-    EXPECT_EQ(menu->GetActiveDialog(), static_cast<CMenuDialog*>(menu->GetPapersDlg()))
+    EXPECT_EQ(menu->GetActiveDialog(), static_cast<CMenuDialog*>(menu->Dialogs().GetPapersDlg()))
         << "the active dialog is " << (menu->GetActiveDialog() ? menu->GetActiveDialog()->GetID() : -1)
         << (menu->GetActiveDialog() == static_cast<CMenuDialog*>(Controls()) ? " (the game controls)" : "");
 
-    ClickControl(menu->GetPapersDlg(), 10101); // its close button
+    ClickControl(menu->Dialogs().GetPapersDlg(), 10101); // its close button
     EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay);
     EXPECT_EQ(menu->GetActiveDialog(), static_cast<CMenuDialog*>(Controls()));
-    EXPECT_FALSE(menu->GetPapersDlg()->IsVisible(false));
+    EXPECT_FALSE(menu->Dialogs().GetPapersDlg()->IsVisible(false));
 }
 
 // The back button leaves at once: nothing is solved, no statistics are written, the request is

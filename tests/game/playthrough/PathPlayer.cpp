@@ -408,7 +408,7 @@ void CPathPlayer::DoCombine(const SPathStep& step)
         << Where(step) << ": the items were not combined";
     // The combine row closed by its button, unless the game has closed it.
     if (Game()->GetMode() == HotelGameScreen::kModeCombine)
-        if (Engine::Controls::CBaseControl* close = ShownChild(Game()->GetMenu()->GetCombineDlg(), kCombineCloseButton)) {
+        if (Engine::Controls::CBaseControl* close = ShownChild(Game()->GetMenu()->Dialogs().GetCombineDlg(), kCombineCloseButton)) {
             rect = close->GetScreenRect();
             Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         }
@@ -800,7 +800,7 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
         30.0))
         << Where(step) << ": no dialog with the answer's button " << id << " is shown (mode "
         << (Game() ? Game()->GetMode() : -1) << ", the dialog shown "
-        << (Game() && Game()->GetMenu()->GetActiveDialog() == Game()->GetMenu()->GetAskDlg() ? "is the ask dialog" : "is another")
+        << (Game() && Game()->GetMenu()->GetActiveDialog() == Game()->GetMenu()->Dialogs().GetAskDlg() ? "is the ask dialog" : "is another")
         << "; " << UnitState() << ")";
     const Engine::Controls::SControlRect rect = button->GetScreenRect();
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
@@ -846,7 +846,7 @@ void CPathPlayer::DoRead(const SPathStep& step)
     ASSERT_TRUE(folder) << Where(step) << ": no papers folder on the dashboard";
     Engine::Controls::SControlRect rect = folder->GetScreenRect();
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
+    CHotelPapersDlg* papers = Game()->GetMenu()->Dialogs().GetPapersDlg();
     ASSERT_TRUE(papers);
     // The paper's button, once the folder has come in.
     Engine::Controls::CBaseControl* paper = nullptr;
@@ -1014,7 +1014,7 @@ bool CPathPlayer::ClickWhatWaits()
     switch (Game()->GetMode()) {
     case HotelGameScreen::kModeStageComplete: {
         // The presentation's button once the dialog has come in.
-        CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
+        CHotelObjectiveDlg* objective = Game()->GetMenu()->Dialogs().GetObjectiveDlg();
         Engine::Controls::CBaseControl* button = ShownChild(objective, kObjectiveCloseButton);
         if (!button || !objective->IsOpenAndShown())
             return false;
@@ -1036,7 +1036,7 @@ bool CPathPlayer::ClickWhatWaits()
     }
     case HotelGameScreen::kModeMessage:
     case HotelGameScreen::kModeNotice:
-        if (Engine::Controls::CBaseControl* ok = ShownChild(Game()->GetMenu()->GetModalMessageBox(), kMessageOkButton)) {
+        if (Engine::Controls::CBaseControl* ok = ShownChild(Game()->GetMenu()->Dialogs().GetModalMessageBox(), kMessageOkButton)) {
             clickOn(ok);
             return true;
         }
@@ -1250,7 +1250,7 @@ bool CPathPlayer::LevelTakesPress(int x, int y)
     // pictures and hint boxes pass on, the goals list keeps it.
     Engine::Controls::CControlsManager* controls = m_application->GetControlsManager();
     Engine::Controls::CBaseControl* level = Controls();
-    Engine::Controls::CBaseControl* goals = Game()->GetMenu()->GetGoalsDlg();
+    Engine::Controls::CBaseControl* goals = Game()->GetMenu()->Dialogs().GetGoalsDlg();
     if (!controls || !controls->GetDesktopPtr() || !level)
         return false;
     const ref_ptr<Engine::Controls::CBaseControl> under = controls->GetDesktopPtr()->ChildFromPoint(x, y);
@@ -1277,7 +1277,7 @@ std::string CPathPlayer::PressPath(int x, int y)
 
 bool CPathPlayer::CloseGoalsList(const SPathStep& step)
 {
-    CHotelGoalsDlg* goals = Game()->GetMenu()->GetGoalsDlg();
+    CHotelGoalsDlg* goals = Game()->GetMenu()->Dialogs().GetGoalsDlg();
     Engine::Controls::CBaseControl* corner = ShownChild(goals, CHotelGoalsDlg::kCornerButton);
     if (!corner || !Game()->GetMenu()->IsGoalsDlgShowing())
         return false;

@@ -306,7 +306,7 @@ protected:
         // button, as a player closes it.
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeMessage && !Parts().IsInTransition() &&
             ++m_messageSteps % 5 == 0) {
-            CMenuDialog* box = Game()->GetMenu()->GetModalMessageBox();
+            CMenuDialog* box = Game()->GetMenu()->Dialogs().GetModalMessageBox();
             Engine::Controls::CBaseControl* ok = box && box->IsVisible(true) ? box->FindChildByID(kMessageOkButton) : nullptr;
             if (ok && ok->IsVisible(true)) {
                 const Engine::Controls::SControlRect rect = ok->GetScreenRect();
@@ -314,7 +314,7 @@ protected:
             }
         }
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && !Parts().IsInTransition()) {
-            CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
+            CHotelObjectiveDlg* objective = Game()->GetMenu()->Dialogs().GetObjectiveDlg();
             if (objective && objective->IsOpenAndShown() && objective->GetChildByID(kObjectiveCloseButton))
                 ClickControl(objective, kObjectiveCloseButton, 0.2);
         }
@@ -1047,7 +1047,7 @@ protected:
                 RunFor(1.0);
             }
             ClickControl(Controls(), kFolderButton, 1.0);
-            CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
+            CHotelPapersDlg* papers = Game()->GetMenu()->Dialogs().GetPapersDlg();
             ASSERT_TRUE(papers);
             ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers) << "line " << step.line << ": no folder";
             Engine::Controls::CBaseControl* paper = nullptr;

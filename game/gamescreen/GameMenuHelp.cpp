@@ -8,12 +8,15 @@
 // tall screens, beside it on low ones).
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "engine/app/Application.h"
 #include "engine/core/geometry/Geometry.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/text/Utf8.h"
 #include "engine/graphics/Graphics.h"
+#include "game/gamescreen/GameMenuHelp.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/level/HotelLevel.h"
 #include "game/ui/HotelLocale.h"
@@ -86,58 +89,132 @@ Engine::CWideString HelpCornerHelpTextOf(const Engine::CString& key)
     return Engine::UTF8ToWide(key);
 }
 
-} // namespace
-
-CBaseControl* CHotelGameMenu::HelpControl(int32_t id) const
+// A handler of the help corner: the part's member function, called while the menu that owns
+// the part lives (the menu held weakly, as the controls' own handlers hold their owner).
+template <class TSender, class TParams, class TControl>
+class CHelpCornerHandler : public Engine::Controls::CControlEvent<TSender, TParams>::IControlEventHandler
 {
-    return m_gameControls ? m_gameControls->FindChildByID(id) : nullptr;
+public:
+    using Function = bool (CGameMenuHelp::*)(const Engine::ref_ptr<TControl>&);
+    CHelpCornerHandler(CHotelGameMenu* menu, Function function) : m_menu(menu), m_function(function) {}
+    bool Invoke(const Engine::ref_ptr<TSender>& sender, const TParams&) override
+    {
+        Engine::ref_ptr<CHotelGameMenu> menu = m_menu.Lock();
+        if (!menu)
+            return false;
+        Engine::ref_ptr<TControl> control(Engine::DynamicCast<TControl>(sender.Get()));
+        return (menu->HelpCorner().*m_function)(control);
+    }
+
+private:
+    Engine::weak_ptr<CHotelGameMenu> m_menu;
+    Function m_function;
+};
+
+template <class TSender, class TParams, class TControl>
+void BindToHelpCorner(Engine::Controls::CControlEvent<TSender, TParams>& event, CHotelGameMenu* menu,
+                      bool (CGameMenuHelp::*function)(const Engine::ref_ptr<TControl>&))
+{
+    event.AddHandler(std::make_unique<CHelpCornerHandler<TSender, TParams, TControl>>(menu, function));
 }
 
-const SControlRect& CHotelGameMenu::GetHelpBaseRect(int32_t id) const
+} // namespace
+
+CGameMenuHelp::CGameMenuHelp(CHotelGameMenu& menu) : m_menu(menu) {}
+
+CMenuStatic* CGameMenuHelp::GetHelpText() const
+{
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    return controls ? controls->GetChildByIDAs<CMenuStatic>(kHelpCornerHelpText) : nullptr;
+}
+
+CMenuBaloon* CGameMenuHelp::GetHelpBalloon() const
+{
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    return controls ? controls->GetChildByIDAs<CMenuBaloon>(kHelpCornerHelpBalloon) : nullptr;
+}
+
+CMenuButton* CGameMenuHelp::GetHelperPicture() const
+{
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    return controls ? controls->GetChildByIDAs<CMenuButton>(kHelpCornerHelperPicture) : nullptr;
+}
+
+CMenuButton* CGameMenuHelp::GetHideHelpButton() const
+{
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    return controls ? controls->GetChildByIDAs<CMenuButton>(kHelpCornerHideHelpButton) : nullptr;
+}
+
+CMenuButton* CGameMenuHelp::GetShowHelpButton() const
+{
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    return controls ? controls->GetChildByIDAs<CMenuButton>(kHelpCornerShowHelpButton) : nullptr;
+}
+
+void CGameMenuHelp::BindHandlers()
+{
+    BindToHelpCorner(GetHideHelpButton()->GetClickEvent(), &m_menu, &CGameMenuHelp::OnHideHelp);
+    BindToHelpCorner(GetShowHelpButton()->GetClickEvent(), &m_menu, &CGameMenuHelp::OnShowHelp);
+    BindToHelpCorner(GetHelperPicture()->GetClickEvent(), &m_menu, &CGameMenuHelp::OnHelperPicture);
+    BindToHelpCorner(GetHelpBalloon()->GetMouseEvent(CBaseControl::EVENT_LBUTTON_DOWN), &m_menu,
+                     &CGameMenuHelp::OnHelpTextClick);
+    BindToHelpCorner(GetHelpText()->GetMouseEvent(CBaseControl::EVENT_LBUTTON_DOWN), &m_menu,
+                     &CGameMenuHelp::OnHelpTextClick);
+}
+
+CBaseControl* CGameMenuHelp::HelpControl(int32_t id) const
+{
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    return controls ? controls->FindChildByID(id) : nullptr;
+}
+
+const SControlRect& CGameMenuHelp::GetHelpBaseRect(int32_t id) const
 {
     static const SControlRect kNone{};
     const int32_t index = HelpCornerHelpBaseIndex(id);
-    return index < 0 ? kNone : m_helpBaseRects[index];
+    return index < 0 ? kNone : m_baseRects[index];
 }
 
-void CHotelGameMenu::SetHelpVisibility(bool balloon, bool picture)
+void CGameMenuHelp::SetHelpVisibility(bool balloon, bool picture)
 {
     HelpCornerSetHelpBit(HelpControl(kHelpCornerHelpBalloon), balloon);
     HelpCornerSetHelpBit(HelpControl(kHelpCornerHelpText), balloon);
     HelpCornerSetHelpBit(HelpControl(kHelpCornerHelperPicture), picture);
 }
 
-void CHotelGameMenu::HelpTextStep(double dt)
+void CGameMenuHelp::HelpTextStep(double dt)
 {
-    if (!m_level || !m_level->GetTutorial())
+    CHotelLevel* level = m_menu.GetLevel();
+    if (!level || !level->GetTutorial())
         return;
-    float fadeTime = m_level->Resources().GetFloatSetting(kHelpCornerTutorialFadeTime);
+    float fadeTime = level->Resources().GetFloatSetting(kHelpCornerTutorialFadeTime);
     double step = 1.0;
     if (fadeTime > 0.0f && std::isfinite(fadeTime)) {
         step = dt / double(fadeTime);
-    } else if (!m_helpFadeTimeSaid) {
+    } else if (!m_fadeTimeSaid) {
         // A fade time that is not positive would divide by zero: the help then fades in one
         // step.
-        m_helpFadeTimeSaid = true;
+        m_fadeTimeSaid = true;
         CLog::Get().WriteLine("CHotelGameMenu::HelpTextStep(...) : \"%s\" is %g, not a positive time: the help "
                               "balloon fades in and out in one step",
                               kHelpCornerTutorialFadeTime, double(fadeTime));
     }
     bool show = false;
-    const Engine::CString text = m_level->Help().GetTutorialText(show);
+    const Engine::CString text = level->Help().GetTutorialText(show);
     if (!show)
         step = -step;
-    m_tutorialVisibility = std::clamp(m_tutorialVisibility + float(step), 0.0f, 1.0f);
-    if (m_tutorialVisibility == 0.0f)
-        m_tutorialTextAlpha = 0.0f;
+    m_visibility = std::clamp(m_visibility + float(step), 0.0f, 1.0f);
+    if (m_visibility == 0.0f)
+        m_textAlpha = 0.0f;
 
-    if (!text.IsEmpty() && text == m_helpTextKey) {
+    if (!text.IsEmpty() && text == m_textKey) {
         // The shown text stays; its alpha follows the show flag.
     } else if (text.IsEmpty()) {
         step = -step;
-    } else if (m_tutorialTextAlpha == 0.0f) {
+    } else if (m_textAlpha == 0.0f) {
         // The old text has faded out: the new one is taken and typed from its first letter.
-        m_helpTextKey = text;
+        m_textKey = text;
         CBaseControl* textControl = HelpControl(kHelpCornerHelpText);
         if (textControl)
             textControl->SetTextW(HelpCornerHelpTextOf(text));
@@ -146,79 +223,79 @@ void CHotelGameMenu::HelpTextStep(double dt)
             mixin->printingEffect.time = 0.0;
             mixin->printingEffect.finished = 0;
         }
-        m_level->Sounds().PlaySound(kHelpCornerTutorialAppearSound);
+        level->Sounds().PlaySound(kHelpCornerTutorialAppearSound);
         SetHelpVisibility(true, true);
         RemeasureHelp(dt);
         // A new text opens the folded balloon.
-        if (!m_helpToggleCurve && !m_helpShown)
-            m_helpToggleRequested = true;
+        if (!m_toggleCurve && !m_shown)
+            m_toggleRequested = true;
     } else {
         // The old text fades out first.
         step = -step;
     }
-    m_tutorialTextAlpha = std::clamp(m_tutorialTextAlpha + float(step), 0.0f, 1.0f);
+    m_textAlpha = std::clamp(m_textAlpha + float(step), 0.0f, 1.0f);
 }
 
-void CHotelGameMenu::HelpToggleStep(double dt, double t)
+void CGameMenuHelp::HelpToggleStep(double dt, double t)
 {
-    if (m_helpToggleCurve) {
-        m_helpToggleCurve->Update(t, dt);
-        if (m_helpToggleCurve->IsOver()) {
-            m_helpToggleCurve.Reset();
+    if (m_toggleCurve) {
+        m_toggleCurve->Update(t, dt);
+        if (m_toggleCurve->IsOver()) {
+            m_toggleCurve.Reset();
             // The button of the state left behind goes at the end of the animation.
-            HelpCornerSetHelpBit(HelpControl(m_helpShown ? kHelpCornerShowHelpButton : kHelpCornerHideHelpButton), false);
+            HelpCornerSetHelpBit(HelpControl(m_shown ? kHelpCornerShowHelpButton : kHelpCornerHideHelpButton), false);
         }
     }
-    if (m_helpToggleRequested && !m_helpToggleCurve) {
-        const float from = m_helpShown ? 1.0f : 0.0f;
-        m_helpToggleCurve = Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>(
+    if (m_toggleRequested && !m_toggleCurve) {
+        const float from = m_shown ? 1.0f : 0.0f;
+        m_toggleCurve = Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>(
             new Engine::KeyFramer::COneTimeEasyCurve<float>(nullptr, from, 1.0f - from, t, kHelpCornerHelpToggleLength, 0.0,
                                                              0.0));
-        m_helpShown = !m_helpShown;
-        HelpCornerSetHelpBit(HelpControl(m_helpShown ? kHelpCornerHideHelpButton : kHelpCornerShowHelpButton), true);
+        m_shown = !m_shown;
+        HelpCornerSetHelpBit(HelpControl(m_shown ? kHelpCornerHideHelpButton : kHelpCornerShowHelpButton), true);
     }
-    m_helpToggleRequested = false;
+    m_toggleRequested = false;
 }
 
-bool CHotelGameMenu::OnHideHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
+bool CGameMenuHelp::OnHideHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
-    if (m_helpShown)
-        m_helpToggleRequested = true;
+    if (m_shown)
+        m_toggleRequested = true;
     return true;
 }
 
-bool CHotelGameMenu::OnShowHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
+bool CGameMenuHelp::OnShowHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
-    if (!m_helpShown)
-        m_helpToggleRequested = true;
+    if (!m_shown)
+        m_toggleRequested = true;
     return true;
 }
 
-bool CHotelGameMenu::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*button*/)
+bool CGameMenuHelp::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
-    if (m_level)
-        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level->Units().FindUnit(kHelpCornerGuideDog))
-            m_level->Camera().CenterCameraOnObject(dog.Get());
+    if (CHotelLevel* level = m_menu.GetLevel())
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level->Units().FindUnit(kHelpCornerGuideDog))
+            level->Camera().CenterCameraOnObject(dog.Get());
     return true;
 }
 
-bool CHotelGameMenu::OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& /*control*/)
+bool CGameMenuHelp::OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& /*control*/)
 {
-    if (!m_helpShown || m_helpToggleCurve)
+    if (!m_shown || m_toggleCurve)
         return false;
     if (CHotelBaseControl* mixin = GetMixin(HelpControl(kHelpCornerHelpText)))
         mixin->printing = false;
     return true;
 }
 
-void CHotelGameMenu::RemeasureHelp(double /*dt*/)
+void CGameMenuHelp::RemeasureHelp(double /*dt*/)
 {
     CBaseControl* balloon = HelpControl(kHelpCornerHelpBalloon);
     CBaseControl* hide = HelpControl(kHelpCornerHideHelpButton);
     CBaseControl* show = HelpControl(kHelpCornerShowHelpButton);
     if (!balloon)
         return;
-    if (m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelperPicture)].left > 0)
+    if (m_baseRects[HelpCornerHelpBaseIndex(kHelpCornerHelperPicture)].left > 0)
         MoveHelpBalloon(true, 0.0);
 
     // The balloon is sized around its text alone.
@@ -228,7 +305,7 @@ void CHotelGameMenu::RemeasureHelp(double /*dt*/)
     HelpCornerSetHelpBit(hide, false);
     HelpCornerSetHelpBit(show, false);
     HelpCornerSetHelpBit(balloon, true);
-    LayoutDialog(balloon);
+    m_menu.LayoutDialog(balloon);
     HelpCornerSetHelpBit(hide, hideShown);
     HelpCornerSetHelpBit(show, showShown);
     HelpCornerSetHelpBit(balloon, balloonShown);
@@ -241,67 +318,70 @@ void CHotelGameMenu::RemeasureHelp(double /*dt*/)
     }
     for (int32_t id : {kHelpCornerHideHelpButton, kHelpCornerHelperPicture, kHelpCornerHelpBalloon, kHelpCornerHelpText, kHelpCornerShowHelpButton})
         if (CBaseControl* control = HelpControl(id))
-            m_helpBaseRects[HelpCornerHelpBaseIndex(id)] = control->GetWindowRect();
+            m_baseRects[HelpCornerHelpBaseIndex(id)] = control->GetWindowRect();
 }
 
-void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
+void CGameMenuHelp::MoveHelpBalloon(bool reset, double dt)
 {
     int32_t sx = 0;
     int32_t sy = 0;
-    if (!reset && m_level) {
-        const float accel = m_level->Resources().GetFloatSetting(kHelpCornerHelpAcceleration);
-        const float threshold = m_level->Resources().GetFloatSetting(kHelpCornerHelpHeightThreshold);
-        Engine::Graphics::CGraphics* device = GetDevice();
+    CHotelLevel* level = m_menu.GetLevel();
+    if (!reset && level) {
+        const float accel = level->Resources().GetFloatSetting(kHelpCornerHelpAcceleration);
+        const float threshold = level->Resources().GetFloatSetting(kHelpCornerHelpHeightThreshold);
+        Engine::CApplication* application = Engine::GetApplication();
+        Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr;
         const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
         const bool vertical = float(screenHeight) >= threshold;
-        const SControlRect goals = m_goals ? m_goals->GetWindowRect() : SControlRect{};
+        const CHotelGoalsDlg* goalsDialog = m_menu.Dialogs().GetGoalsDlg();
+        const SControlRect goals = goalsDialog ? goalsDialog->GetWindowRect() : SControlRect{};
         float tx = 0.0f;
         float ty = 0.0f;
         if (vertical) {
-            tx = float(m_level->Resources().GetIntSetting(kHelpCornerHelpVertMarginX));
-            ty = float(m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)].Height() + goals.Height() +
-                       m_level->Resources().GetIntSetting(kHelpCornerHelpVertMarginY));
+            tx = float(level->Resources().GetIntSetting(kHelpCornerHelpVertMarginX));
+            ty = float(m_baseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)].Height() + goals.Height() +
+                       level->Resources().GetIntSetting(kHelpCornerHelpVertMarginY));
         } else {
-            tx = float(goals.Width() + m_level->Resources().GetIntSetting(kHelpCornerHelpHorzMarginX));
-            ty = float(m_level->Resources().GetIntSetting(kHelpCornerHelpHorzMarginY));
+            tx = float(goals.Width() + level->Resources().GetIntSetting(kHelpCornerHelpHorzMarginX));
+            ty = float(level->Resources().GetIntSetting(kHelpCornerHelpHorzMarginY));
         }
         const float extra =
-            float(screenHeight - kHelpCornerHelpDesignHeight) * float(m_level->Resources().GetIntSetting(kHelpCornerHelpMaxDeltaY)) / kHelpCornerHelpDeltaSpan;
-        const bool goalsOpen = IsGoalsDialogOpen();
+            float(screenHeight - kHelpCornerHelpDesignHeight) * float(level->Resources().GetIntSetting(kHelpCornerHelpMaxDeltaY)) / kHelpCornerHelpDeltaSpan;
+        const bool goalsOpen = m_menu.IsGoalsDialogOpen();
         float targetX = goalsOpen ? tx : 0.0f;
         float targetY = goalsOpen ? ty : 0.0f;
         if (vertical)
             targetY += extra;
         // The offset closes in on its target at the rate accel per second.
-        const float dx = targetX - m_helpOffsetX;
-        const float dy = targetY - m_helpOffsetY;
-        m_helpOffsetX += dx * accel * float(dt);
-        m_helpOffsetY += dy * accel * float(dt);
-        m_helpOffsetX = std::clamp(m_helpOffsetX, 0.0f, std::max(tx, 0.0f));
-        m_helpOffsetY = std::clamp(m_helpOffsetY, 0.0f, std::max(ty, 0.0f));
-        sx = int32_t(m_helpOffsetX);
-        sy = int32_t(m_helpOffsetY);
+        const float dx = targetX - m_offsetX;
+        const float dy = targetY - m_offsetY;
+        m_offsetX += dx * accel * float(dt);
+        m_offsetY += dy * accel * float(dt);
+        m_offsetX = std::clamp(m_offsetX, 0.0f, std::max(tx, 0.0f));
+        m_offsetY = std::clamp(m_offsetY, 0.0f, std::max(ty, 0.0f));
+        sx = int32_t(m_offsetX);
+        sy = int32_t(m_offsetY);
     }
     for (int32_t id : {kHelpCornerShowHelpButton, kHelpCornerHideHelpButton, kHelpCornerHelperPicture, kHelpCornerHelpText})
-        HelpCornerMoveTo(HelpControl(id), m_helpBaseRects[HelpCornerHelpBaseIndex(id)], sx, sy);
+        HelpCornerMoveTo(HelpControl(id), m_baseRects[HelpCornerHelpBaseIndex(id)], sx, sy);
     if (CBaseControl* balloon = HelpControl(kHelpCornerHelpBalloon)) {
-        const SControlRect& base = m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)];
+        const SControlRect& base = m_baseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)];
         HelpCornerMoveTo(balloon, base, sx, sy);
         // The folded balloon has no width.
-        if (!m_helpShown && !m_helpToggleCurve)
+        if (!m_shown && !m_toggleCurve)
             balloon->SetRect(base.left + sx, base.top + sy, base.left + sx, base.bottom + sy);
     }
 }
 
-float CHotelGameMenu::GetHelpFold() const
+float CGameMenuHelp::GetHelpFold() const
 {
-    if (!m_helpToggleCurve)
-        return m_helpShown ? 1.0f : 0.0f;
-    const float x = m_helpToggleCurve->GetValue() - 1.0f;
+    if (!m_toggleCurve)
+        return m_shown ? 1.0f : 0.0f;
+    const float x = m_toggleCurve->GetValue() - 1.0f;
     return 1.0f + x * x * ((kHelpCornerHelpOvershoot + 1.0f) * x + kHelpCornerHelpOvershoot);
 }
 
-void CHotelGameMenu::SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha)
+void CGameMenuHelp::SetBalloonAlpha(float alpha, bool keepLinkedAlpha)
 {
     auto* balloon = Engine::DynamicCast<CMenuBaloon>(HelpControl(kHelpCornerHelpBalloon));
     if (!balloon)
@@ -310,38 +390,39 @@ void CHotelGameMenu::SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha)
     balloon->SetAlpha(alpha);
 }
 
-void CHotelGameMenu::PrepareHelpDraw()
+void CGameMenuHelp::PrepareHelpDraw()
 {
-    m_frameFlag = false;
-    const float e = Engine::EaseInOutQuad(m_tutorialVisibility);
-    const float t = Engine::EaseInOutQuad(m_tutorialTextAlpha);
+    const float e = Engine::EaseInOutQuad(m_visibility);
+    const float t = Engine::EaseInOutQuad(m_textAlpha);
     const float k = GetHelpFold();
     // First the whole group at e, then the balloon and its items at e x t, the picture kept.
-    if (m_level) {
-        m_level->Help().SetHelpBalloonAlpha(e, false);
-        m_level->Help().SetHelpBalloonAlpha(e * t, true);
+    if (CHotelLevel* level = m_menu.GetLevel()) {
+        level->Help().SetHelpBalloonAlpha(e, false);
+        level->Help().SetHelpBalloonAlpha(e * t, true);
     } else {
-        SetHelpBalloonAlpha(e, false);
-        SetHelpBalloonAlpha(e * t, true);
+        SetBalloonAlpha(e, false);
+        SetBalloonAlpha(e * t, true);
     }
     SetHelpVisibility(e != 0.0f || e * t != 0.0f, e != 0.0f);
-    if (!m_gameControls)
+    CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    if (!controls)
         return;
-    Render(m_gameControls.Get(), HelpControl(kHelpCornerHelpBalloon), HelpControl(kHelpCornerHelpText),
+    m_menu.Render(controls, HelpControl(kHelpCornerHelpBalloon), HelpControl(kHelpCornerHelpText),
            HelpControl(kHelpCornerHelperPicture), HelpControl(kHelpCornerHideHelpButton),
-           HelpControl(kHelpCornerShowHelpButton), k, m_helpOffsetX, m_helpOffsetY);
+           HelpControl(kHelpCornerShowHelpButton), k, m_offsetX, m_offsetY);
     // Dialogs built beside the game controls (under the same parent) follow them; a puzzle's
     // dialog lies there too while the puzzle runs, but its own screen draws it, turned and
     // faded as it comes and goes (drawn here as well, it showed unturned under the turning one).
-    if (m_gameControls->GetParentPtr())
-        RenderDialogs(m_gameControls->GetParentPtr(), m_gameControls.Get(), true);
+    if (controls->GetParentPtr())
+        m_menu.RenderDialogs(controls->GetParentPtr(), controls, true);
 }
 
-bool CHotelGameMenu::IsTutorialTextAppearing() const
+bool CGameMenuHelp::IsTextAppearing() const
 {
     // The text types itself while its printing effect runs, as it is drawn; a click on it ends
     // the typing. A folded or hidden balloon draws no text, so nothing is appearing then (a step
     // that waits for the typing must not wait for ever).
-    CMenuStatic* text = m_gameControls.IsAlive() ? GetHelpText() : nullptr;
-    return text && m_helpShown && text->IsVisible(false) && text->printing && !text->IsPrintingFinished();
+    const CHotelGameLevelDlg* controls = m_menu.Dialogs().GetGameControlsDlg();
+    CMenuStatic* text = controls && controls->GetRefCount() > 0 ? GetHelpText() : nullptr;
+    return text && m_shown && text->IsVisible(false) && text->printing && !text->IsPrintingFinished();
 }
