@@ -391,10 +391,10 @@ TEST_F(GameMenuTest, EveryItemDialogHasItsCloseCrossInTheTopRightCornerAsTheGoal
         int32_t close;
         int32_t mode; // 0: the goals list, shown by its button's operation
     } rows[] = {
-        {"goals", menu->GetGoalsDlg(), CHotelGoalsDlg::kCornerButton, 0},
-        {"combine", menu->GetCombineDlg(), 10001, HotelGameScreen::kModeCombine},
-        {"papers", menu->GetPapersDlg(), 10101, HotelGameScreen::kModePapers},
-        {"relations", menu->GetLoveDlg(), 11101, HotelGameScreen::kModeLove},
+        {"goals", menu->Dialogs().GetGoalsDlg(), CHotelGoalsDlg::kCornerButton, 0},
+        {"combine", menu->Dialogs().GetCombineDlg(), 10001, HotelGameScreen::kModeCombine},
+        {"papers", menu->Dialogs().GetPapersDlg(), 10101, HotelGameScreen::kModePapers},
+        {"relations", menu->Dialogs().GetLoveDlg(), 11101, HotelGameScreen::kModeLove},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -441,7 +441,7 @@ TEST_F(GameMenuTest, EachRelationsRowIsCaptionedWithItsPair)
     CHotelGameMenu* menu = MenuOf();
     Game()->SetMode(HotelGameScreen::kModeLove);
     RunFor(1.0);
-    CMenuDialog* love = menu->GetLoveDlg();
+    CMenuDialog* love = menu->Dialogs().GetLoveDlg();
     ASSERT_TRUE(love->HasStyle(Engine::Controls::STYLE_VISIBLE));
     const SControlRect dialog = love->GetScreenRect();
     std::set<std::string> pairs;
