@@ -46,7 +46,7 @@ void CHotelUnit::StartRelax(float dt)
     if (relaxing)
         return;
     // The dog stays alert while a hint shows it the way with the camera.
-    if (isDog && hintActive && hintCamera)
+    if (isDog && m_hint.hintActive && m_hint.hintCamera)
         return;
     timeUntilRelax -= dt;
     // Without a relax rate the relax would never end: it does not start.
@@ -58,7 +58,7 @@ void CHotelUnit::StartRelax(float dt)
     relaxing = 1;
     Engine::CRandom& random = level->GetRandom();
     if (isDog) {
-        const uint32_t lowest = (inCold || (hintActive && !hintCamera)) ? 0 : 1;
+        const uint32_t lowest = (inCold || (m_hint.hintActive && !m_hint.hintCamera)) ? 0 : 1;
         if (random.RangeInt(lowest, kDogRelaxDraws) == 0) {
             relaxVariant = kRelaxCold;
             relaxLength = level->Resources().GetFloatSetting(kDogColdTime);
@@ -102,13 +102,13 @@ void CHotelUnit::ChooseSomethingToDo()
     // The rooms carry no far mark, so a unit in any room looks for stations.
     if (!isDog && room) {
         std::vector<int32_t> low;
-        if (FindLowNeeds(low))
+        if (m_needs.FindLowNeeds(low))
             for (const int32_t need : low)
                 if (GoToStation(need))
                     return;
     }
     // Else the dog's hint is followed, or a point of interest chosen.
-    if (hintActive)
+    if (m_hint.hintActive)
         FollowHintTarget();
     else
         GoToRandomPOI();
@@ -195,7 +195,7 @@ void CHotelUnit::GoToRandomPOI()
 
 void CHotelUnit::FollowHintTarget()
 {
-    if (!hintActive)
+    if (!m_hint.hintActive)
         return;
     // A pause before the next follow; no talk meanwhile.
     const float low = level->Resources().GetFloatSetting(isDog ? kDogMinFollowPause : kMinFollowPause);
@@ -204,13 +204,13 @@ void CHotelUnit::FollowHintTarget()
     poiWait = level->GetRandom().RangeFloat(low, high);
     // A live unit is followed; a negative id walks to the hint's point; else the object.
     HotelPatterns::CBasePattern* pattern = nullptr;
-    const Engine::ref_ptr<CHotelUnit> other = hintTargetId >= 0 ? level->Units().FindUnit(hintTargetId) : nullptr;
+    const Engine::ref_ptr<CHotelUnit> other = m_hint.hintTargetId >= 0 ? level->Units().FindUnit(m_hint.hintTargetId) : nullptr;
     if (other && other.Get() != this) {
         pattern = new HotelPatterns::CFollow(this, true, other.Get());
-    } else if (hintTargetId < 0) {
-        const Engine::Geometry::CVector2 cell = level->Navigation().WorldToCell(hintTargetPoint.x, hintTargetPoint.y);
+    } else if (m_hint.hintTargetId < 0) {
+        const Engine::Geometry::CVector2 cell = level->Navigation().WorldToCell(m_hint.hintTargetPoint.x, m_hint.hintTargetPoint.y);
         pattern = new HotelPatterns::CFollow(this, cell.x, cell.y);
-    } else if (const Engine::ref_ptr<IGameObject> object = level->Objects().GetObjectById(hintTargetId)) {
+    } else if (const Engine::ref_ptr<IGameObject> object = level->Objects().GetObjectById(m_hint.hintTargetId)) {
         pattern = new HotelPatterns::CFollow(this, false, object.Get());
     }
     // The pattern replaces the unit's order (SetPattern cancels with its keep-state byte);

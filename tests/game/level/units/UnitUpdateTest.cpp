@@ -36,17 +36,17 @@ TEST_F(UnitUpdate, ThePatternRunsAfterTheClocksAndNeedsAndBeforeTheFacing)
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50001); // neither selected nor hovered
     m_level->Update(0.0, 0.0);              // the tuning is pushed
-    unit->SetNeed(kNeedEat, 0.5f);
-    unit->AddMessage("title", "+1%");
+    unit->Needs().SetNeed(kNeedEat, 0.5f);
+    unit->Balloon().AddMessage("title", "+1%");
     const CVector2 start = unit->position;
     unit->rememberedCell = start;
     SScriptedPattern& pattern = GivePattern(*unit, 2, kCommandMove);
     float eatSeen = -1.0f, ageSeen = -1.0f, progressSeen = -1.0f;
     int32_t stateSeen = -1;
     pattern.onStep = [&] {
-        eatSeen = unit->GetNeed(kNeedEat);
+        eatSeen = unit->Needs().GetNeed(kNeedEat);
         ageSeen = unit->age;
-        progressSeen = unit->GetMessages().front().progress;
+        progressSeen = unit->Balloon().GetMessages().front().progress;
         stateSeen = unit->state;
         unit->position.x += 1.0f; // the walk of this step
     };
@@ -100,7 +100,7 @@ TEST_F(UnitUpdate, AFinishedPatternLeavesTheUnitStandingAndAFailedPathWaits)
 
     // The dog with a hint target it follows without the camera relaxes at once.
     ref_ptr<CHotelUnit> dog = Unit(50003);
-    dog->SetHintTarget(-1, true, kItemId, false, false, {}, {});
+    dog->Hint().SetHintTarget(-1, true, kItemId, false, false, {}, {});
     GivePattern(*dog, 3, kCommandWork).stepsLeft = 1;
     m_level->Update(0.1, 0.1);
     EXPECT_FALSE(dog->HasPattern());
@@ -146,16 +146,16 @@ TEST_F(UnitUpdate, TheChargedNeedDoesNotFallAndItsGaugeDrains)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    unit->SetNeed(kNeedEat, 0.5f);
-    unit->SetNeed(kNeedRest, 0.5f);
+    unit->Needs().SetNeed(kNeedEat, 0.5f);
+    unit->Needs().SetNeed(kNeedRest, 0.5f);
     SScriptedPattern& pattern = GivePattern(*unit, 4, kCommandCharge);
     pattern.view.chargedNeed = kNeedRest;
     m_level->Update(5.0, 0.0);
-    EXPECT_EQ(unit->GetNeed(kNeedRest), 0.5f);
-    EXPECT_LT(unit->GetNeed(kNeedEat), 0.5f);
-    EXPECT_FLOAT_EQ(unit->chargeGauge[kNeedRest], 1.0f - 5.0f / 25.0f);
-    EXPECT_EQ(unit->chargeFull[kNeedRest], 0);
-    EXPECT_EQ(unit->chargeGauge[kNeedEat], 1.0f);
+    EXPECT_EQ(unit->Needs().GetNeed(kNeedRest), 0.5f);
+    EXPECT_LT(unit->Needs().GetNeed(kNeedEat), 0.5f);
+    EXPECT_FLOAT_EQ(unit->Needs().chargeGauge[kNeedRest], 1.0f - 5.0f / 25.0f);
+    EXPECT_EQ(unit->Needs().chargeFull[kNeedRest], 0);
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedEat], 1.0f);
 }
 
 TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
@@ -166,19 +166,19 @@ TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
     unit->state = HotelObjects::kUnitDancing;
     m_level->Update(0.5, 0.0);
     m_level->Update(0.25, 0.5);
-    EXPECT_FLOAT_EQ(unit->danceClock, 0.75f);
+    EXPECT_FLOAT_EQ(unit->Dance().danceClock, 0.75f);
     unit->state = HotelObjects::kUnitStanding;
     m_level->Update(0.1, 0.75);
-    EXPECT_EQ(unit->danceClock, 0.0f);
+    EXPECT_EQ(unit->Dance().danceClock, 0.0f);
     // Two messages live side by side and go after four seconds.
-    unit->AddMessage("a", "1");
+    unit->Balloon().AddMessage("a", "1");
     m_level->Update(1.0, 1.0);
-    unit->AddMessage("b", "2");
+    unit->Balloon().AddMessage("b", "2");
     m_level->Update(2.9, 2.0);
-    EXPECT_EQ(unit->GetMessages().size(), 2u);
+    EXPECT_EQ(unit->Balloon().GetMessages().size(), 2u);
     m_level->Update(0.2, 5.0);
-    ASSERT_EQ(unit->GetMessages().size(), 1u);
-    EXPECT_STREQ(unit->GetMessages().front().title.c_str(), "b");
+    ASSERT_EQ(unit->Balloon().GetMessages().size(), 1u);
+    EXPECT_STREQ(unit->Balloon().GetMessages().front().title.c_str(), "b");
 
     // A relaxing character without an order faces the viewer unless it faces up or down.
     unit->relaxing = 1;
@@ -236,13 +236,13 @@ TEST_F(UnitUpdate, TheDogGlidesTheCameraToItselfOnceItsHintOrderIsUnderWay)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> dog = Unit(50003);
-    dog->SetHintTarget(-1, true, kItemId, true, false, {}, {});
+    dog->Hint().SetHintTarget(-1, true, kItemId, true, false, {}, {});
     SScriptedPattern& pattern = GivePattern(*dog, 3, kCommandMove);
     m_level->Update(0.1, 0.0);
-    EXPECT_EQ(dog->hintGlided, 0) << "still walking";
+    EXPECT_EQ(dog->Hint().hintGlided, 0) << "still walking";
     pattern.view.commandKind = kCommandWork;
     m_level->Update(0.1, 0.1);
-    EXPECT_EQ(dog->hintGlided, 1);
+    EXPECT_EQ(dog->Hint().hintGlided, 1);
 }
 
 TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
@@ -260,7 +260,7 @@ TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
         SCOPED_TRACE(c.what);
         dog->CancelCommand(false);
         dog->holdPosition = 0;
-        dog->SetHintTarget(-1, true, c.target, false, c.target < 0, point, point);
+        dog->Hint().SetHintTarget(-1, true, c.target, false, c.target < 0, point, point);
         dog->lastPatternKind = 0;
         m_level->Update(0.1, 0.1);
         ASSERT_TRUE(dog->HasPattern()) << "an active hint target is followed at once";
@@ -270,7 +270,7 @@ TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
     }
     // A target that has gone leaves the dog without an order.
     dog->CancelCommand(false);
-    dog->SetHintTarget(-1, true, 987654, false, false, {}, {});
+    dog->Hint().SetHintTarget(-1, true, 987654, false, false, {}, {});
     dog->lastPatternKind = 0;
     m_level->Update(0.1, 0.1);
     EXPECT_FALSE(dog->HasPattern());
@@ -292,9 +292,9 @@ TEST_F(UnitUpdate, ZerosInTheDataNeverPutANaNIntoAUnit)
     EXPECT_EQ(pattern.steps, 5);
     EXPECT_EQ(unit->relaxing, 0) << "a relax without a frame rate ends";
     for (float value : {unit->relaxClock, unit->animationClock, unit->facing, unit->position.x, unit->position.y,
-                        unit->timeUntilRelax, unit->emitterPosition.x, unit->emitterDirection.y})
+                        unit->timeUntilRelax, unit->Emitters().emitterPosition.x, unit->Emitters().emitterDirection.y})
         EXPECT_FALSE(std::isnan(value));
-    EXPECT_FALSE(unit->GetBreathEmitter() && unit->GetBreathEmitter()->IsEmitting())
+    EXPECT_FALSE(unit->Emitters().GetBreathEmitter() && unit->Emitters().GetBreathEmitter()->IsEmitting())
         << "a breath period of 0 is no breath";
 }
 
@@ -303,22 +303,22 @@ TEST_F(UnitUpdate, CharactersInTheColdBreatheWithSlightlyDifferentPeriods)
     LoadLobby(); // period 3, active 1
     ref_ptr<CHotelUnit> first = Unit(50001);
     ref_ptr<CHotelUnit> second = Unit(50002);
-    ASSERT_TRUE(first->GetBreathEmitter() && second->GetBreathEmitter());
+    ASSERT_TRUE(first->Emitters().GetBreathEmitter() && second->Emitters().GetBreathEmitter());
     first->inCold = second->inCold = true;
     // At 3.1 s the first has begun its second breath; the second's period is 3.245 s.
     m_level->Update(3.1, 0.0);
-    EXPECT_TRUE(first->GetBreathEmitter()->IsEmitting());
-    EXPECT_FALSE(second->GetBreathEmitter()->IsEmitting());
+    EXPECT_TRUE(first->Emitters().GetBreathEmitter()->IsEmitting());
+    EXPECT_FALSE(second->Emitters().GetBreathEmitter()->IsEmitting());
     // Direction to the nearest eighth of a turn, 1000 long.
     first->facing = 0.5f; // nearest eighth: pi / 4
     m_level->Update(0.1, 3.1);
-    EXPECT_NEAR(first->emitterDirection.x, 1000.0 * std::cos(std::numbers::pi / 4), 1e-3);
-    EXPECT_NEAR(first->emitterDirection.y, 1000.0 * std::sin(std::numbers::pi / 4), 1e-3);
+    EXPECT_NEAR(first->Emitters().emitterDirection.x, 1000.0 * std::cos(std::numbers::pi / 4), 1e-3);
+    EXPECT_NEAR(first->Emitters().emitterDirection.y, 1000.0 * std::sin(std::numbers::pi / 4), 1e-3);
     // Out of the cold the clock stops and the breath with it.
     first->inCold = false;
     m_level->Update(0.1, 3.2);
-    EXPECT_EQ(first->breathClock, 0.0);
-    EXPECT_FALSE(first->GetBreathEmitter()->IsEmitting());
+    EXPECT_EQ(first->Emitters().breathClock, 0.0);
+    EXPECT_FALSE(first->Emitters().GetBreathEmitter()->IsEmitting());
 }
 
 } // namespace UnitTest
