@@ -3,13 +3,16 @@
 // 50001 and 50002 and the dog 50003. (The marker drawn where the selected unit is walking to,
 // HotelObjects::CHotelUnitDestPoint, is in HotelUnitDestPoint.h.)
 //
-// A unit holds its cell position, facing and state number, its three needs with their star
-// tuning and charge gauges, its animation set and sprite size, the behaviour pattern it carries
-// out and the mover that walks it, its hint target and balloon records, and its emitters. The
-// level makes the three units at load, pushes its tuning into them and updates, draws and
-// saves them every step. Files: HotelUnit.cpp (data model and lifecycle), UnitNeeds.cpp
-// (needs and stars), HotelUnitUpdate.cpp (the per-step update), HotelUnitSave.cpp (the saved
-// record).
+// A unit holds its cell position, facing and state number, its star tuning, its animation set
+// and sprite size, the behaviour pattern it carries out and the mover that walks it, and
+// coordinates its parts: the needs (CUnitNeeds), the balloons and messages (CUnitBalloon), the
+// hint target (CUnitHint), the room title (CUnitRoomTitle), the dance (CUnitDance), the
+// emitters (CUnitEmitters) and the relax (CUnitRelax). The level makes the three units at load,
+// pushes its tuning into them and updates, draws and saves them every step. Files:
+// HotelUnit.cpp (data model and lifecycle), HotelUnitUpdate.cpp (the per-step update),
+// HotelUnitIdle.cpp (the idle rules), HotelUnitOrders.cpp (the player's orders),
+// HotelUnitDraw.cpp (the drawing), HotelUnitSave.cpp (the saved record, the parts' fields
+// among it).
 //
 // Non-owning pointers and their lifetimes:
 // - `level` (IGameObject): the level that made the unit. The level shuts every unit down in
@@ -33,6 +36,7 @@
 #include "game/level/UnitMover.h"
 #include "game/level/UnitNeeds.h"
 #include "game/level/UnitPatternView.h"
+#include "game/level/UnitRelax.h"
 #include "game/level/UnitRoomTitle.h"
 #include "game/level/UnitTalkBalloon.h"
 #include "particles/VulkFileManager.h"
@@ -122,6 +126,8 @@ public:
     CUnitDance& Dance() { return m_dance; }
     // ---- The characters' particle emitters (UnitEmitters.h) ----
     CUnitEmitters& Emitters() { return m_emitters; }
+    // ---- The relax animation's state (UnitRelax.h) ----
+    CUnitRelax& Relax() { return m_relax; }
 
     // ---- The per-step update (HotelUnitUpdate.cpp) ----
     bool Update(double dt, double time) override;
@@ -129,10 +135,6 @@ public:
     void UpdateFacing();
 
     // ---- Idle behaviour (HotelUnitIdle.cpp) ----
-    // Relaxing starts once the time until the next relax has run out and the relax fits
-    // before the unit would leave its point of interest (the dog's rule also keeps it alert
-    // for a hint with camera).
-    void StartRelax(float dt);
     // A standing character whose talk clock has passed the threshold looks for another idle
     // character at its last point of interest; the two look at each other.
     void StartTalk();
@@ -205,16 +207,6 @@ public:
     // 0 walking, 1 standing, 2 and 3 acting, 4 resting, 5 dancing, 6 getting up, 7 kicking.
     int32_t state = kUnitStanding;
     float animationClock = 0.0f;
-    uint8_t relaxing = 0;
-    float relaxClock = 0.0f;
-    // 0 "cold", 1 "relax1", 2 "relax2".
-    int32_t relaxVariant = 0;
-    // Seconds (the dog's and a cold character's relax end).
-    float relaxLength = 0.0f;
-    int32_t relaxFrameCount = 16;
-    // Relax frames per second, pushed by the level.
-    float relaxFps = 0.0f;
-    float timeUntilRelax = 0.0f;
     double selectionCountdown = 0.0;
     float idleClock = 0.0f;
     float talkClock = 0.0f;
@@ -349,7 +341,6 @@ private:
     // The per-step update's steps, in their order (HotelUnitUpdate.cpp).
     bool UpdateHeldOrReleased(double dt, double time);
     void UpdateClocks(float dt);
-    void UpdateRelaxProgress(float dt);
     void UpdateWithPattern(double dt, double time);
     // The pattern cancelled or replaced during its own step goes (aborted and deleted), the
     // order given then (if any) becomes current.
@@ -359,8 +350,6 @@ private:
     void DropPattern();
     void UpdateWithoutPattern(float dt);
     void UpdateFootprints(float dt);
-    // A new time until the next relax between the level's bounds.
-    void DrawRelaxDelay();
 
     CUnitNeeds m_needs{*this};
     CUnitBalloon m_balloon{*this};
@@ -368,6 +357,7 @@ private:
     CUnitRoomTitle m_roomTitle{*this};
     CUnitDance m_dance{*this};
     CUnitEmitters m_emitters{*this};
+    CUnitRelax m_relax{*this};
     HotelPatterns::CBasePattern* m_pattern = nullptr;
     // The pattern whose step runs now (null outside UpdateWithPattern's call of it); whether a
     // cancel or a new order reached the unit during that step; the new order (null: none).

@@ -234,8 +234,8 @@ SAnimation CHotelUnit::ChooseAnimation() const
         directed(mover.pending ? kStand : kWalk, FiveWayDirection(facing));
         break;
     case kStateStanding:
-        if (relaxing) {
-            const char* action = relaxVariant == 1 ? kRelax1 : relaxVariant == 2 ? kRelax2 : kCold;
+        if (m_relax.relaxing) {
+            const char* action = m_relax.relaxVariant == 1 ? kRelax1 : m_relax.relaxVariant == 2 ? kRelax2 : kCold;
             directed(action, isDog ? TwoWayDirection(facing) : FiveWayDirection(facing));
         } else {
             directed(kStand, FiveWayDirection(facing));
@@ -319,20 +319,20 @@ int32_t CHotelUnit::ChooseFrame(const SAnimation& animation, int32_t n, const SC
     case kStateWalking:
         return ClampFrame(((std::llabs(Truncate(animationClock)) % std::max(n, 1)) + kWalkFirstFrame) % std::max(n, 1), n);
     case kStateStanding:
-        if (!relaxing)
+        if (!m_relax.relaxing)
             return ClampFrame(((std::llabs(Truncate(animationClock)) % std::max(n, 1)) + kWalkFirstFrame) % std::max(n, 1),
                               n);
-        if (relaxVariant == 1 || relaxVariant == 2)
-            return ClampFrame(Truncate(relaxClock), n);
+        if (m_relax.relaxVariant == 1 || m_relax.relaxVariant == 2)
+            return ClampFrame(Truncate(m_relax.relaxClock), n);
         {
-            if (relaxFps <= 0.0f)
+            if (m_relax.relaxFps <= 0.0f)
                 return 0;
-            const float t = relaxClock / relaxFps;
+            const float t = m_relax.relaxClock / m_relax.relaxFps;
             const int32_t b = tuning.outerRoomColdBegin;
             const int32_t e = tuning.outerRoomColdEnd;
-            if (float(b) / relaxFps > t)
-                return ClampFrame(Truncate(double(relaxFps) * double(t)), n);
-            return LoopedFrame(n, b, t, relaxLength, e, relaxFps, relaxFps, float(b) / relaxFps);
+            if (float(b) / m_relax.relaxFps > t)
+                return ClampFrame(Truncate(double(m_relax.relaxFps) * double(t)), n);
+            return LoopedFrame(n, b, t, m_relax.relaxLength, e, m_relax.relaxFps, m_relax.relaxFps, float(b) / m_relax.relaxFps);
         }
     case kStateResting:
         return command ? RestFrame(command->Elapsed(), command->length, n, restFps) : 0;

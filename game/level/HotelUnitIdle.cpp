@@ -1,7 +1,8 @@
-// A unit's idle behaviour, run by its update while it carries no order: it relaxes, talks with
-// another character standing at the same point of interest, walks to a station when a need is
-// low, follows its hint target, or wanders to a point of interest chosen by weight. Every
-// order given here is an ordinary pattern handed over by the station or point (UseByUnit).
+// A unit's idle behaviour, run by its update while it carries no order: it relaxes
+// (UnitRelax.cpp), talks with another character standing at the same point of interest, walks
+// to a station when a need is low, follows its hint target, or wanders to a point of interest
+// chosen by weight. Every order given here is an ordinary pattern handed over by the station
+// or point (UseByUnit).
 #include <cstdint>
 #include <vector>
 
@@ -19,19 +20,11 @@ namespace {
 
 constexpr const char* kMinTalkTime = "GAME_UNIT_MIN_TALK_TIME";
 constexpr const char* kMaxTalkTime = "GAME_UNIT_MAX_TALK_TIME";
-constexpr const char* kDogColdTime = "GAME_UNIT_DOG_COLD_TIME";
-constexpr const char* kDogRelaxTime = "GAME_UNIT_DOG_RELAX1_TIME";
 constexpr const char* kMinFollowPause = "GAME_UNIT_MIN_FOLLOW_PAUSE_TIME";
 constexpr const char* kMaxFollowPause = "GAME_UNIT_MAX_FOLLOW_PAUSE_TIME";
 constexpr const char* kDogMinFollowPause = "GAME_UNIT_DOG_MIN_FOLLOW_PAUSE_TIME";
 constexpr const char* kDogMaxFollowPause = "GAME_UNIT_DOG_MAX_FOLLOW_PAUSE_TIME";
 
-// Relax variants.
-constexpr int32_t kRelaxCold = 0;
-constexpr int32_t kRelaxOne = 1;
-constexpr int32_t kRelaxTwo = 2;
-// The dog's draw: 0 is the cold variant, 1 to this the first relax.
-constexpr uint32_t kDogRelaxDraws = 5;
 
 // Whether the level's room path leads from the unit's room to the room.
 bool CanReach(const CHotelLevel& level, const CHotelRoom* from, const CHotelRoom* to)
@@ -40,36 +33,6 @@ bool CanReach(const CHotelLevel& level, const CHotelRoom* from, const CHotelRoom
 }
 
 } // namespace
-
-void CHotelUnit::StartRelax(float dt)
-{
-    if (relaxing)
-        return;
-    // The dog stays alert while a hint shows it the way with the camera.
-    if (isDog && m_hint.hintActive && m_hint.hintCamera)
-        return;
-    timeUntilRelax -= dt;
-    // Without a relax rate the relax would never end: it does not start.
-    if (timeUntilRelax >= 0.0f || relaxFps <= 0.0f)
-        return;
-    if (!(poiWait > idleClock + float(relaxFrameCount) / relaxFps))
-        return;
-    relaxClock = 0.0f;
-    relaxing = 1;
-    Engine::CRandom& random = level->GetRandom();
-    if (isDog) {
-        const uint32_t lowest = (inCold || (m_hint.hintActive && !m_hint.hintCamera)) ? 0 : 1;
-        if (random.RangeInt(lowest, kDogRelaxDraws) == 0) {
-            relaxVariant = kRelaxCold;
-            relaxLength = level->Resources().GetFloatSetting(kDogColdTime);
-        } else {
-            relaxVariant = kRelaxOne;
-            relaxLength = level->Resources().GetFloatSetting(kDogRelaxTime);
-        }
-        return;
-    }
-    relaxVariant = inCold ? kRelaxCold : (random.RangeInt(0, 1) == 0 ? kRelaxOne : kRelaxTwo);
-}
 
 void CHotelUnit::StartTalk()
 {

@@ -202,10 +202,10 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.Point(position);
     // Cold and rest, the last pattern, where to look.
     io.Flag(inCold);
-    io.Byte(relaxing);
-    io.Float(relaxClock);
-    io.Float(timeUntilRelax);
-    io.Int(relaxVariant);
+    io.Byte(m_relax.relaxing);
+    io.Float(m_relax.relaxClock);
+    io.Float(m_relax.timeUntilRelax);
+    io.Int(m_relax.relaxVariant);
     io.Int(lastPatternKind);
     io.Byte(lookAtPending);
     io.Point(lookAtPoint);

@@ -69,7 +69,7 @@ bool CHotelUnit::Update(double dt, double time)
     // Needs.
     m_needs.UpdateNeedsFall(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
     // Relax progress.
-    UpdateRelaxProgress(step);
+    m_relax.UpdateRelaxProgress(step);
     // Pattern, or the idle rules.
     if (m_pattern)
         UpdateWithPattern(dt, time);
@@ -132,33 +132,6 @@ void CHotelUnit::UpdateClocks(float dt)
     m_roomTitle.UpdateRoomTitle(dt);
 }
 
-void CHotelUnit::UpdateRelaxProgress(float dt)
-{
-    if (!relaxing)
-        return;
-    const float fps = relaxFps;
-    // Without a positive rate the animation cannot advance: the relax ends now.
-    bool over = fps <= 0.0f;
-    if (!over) {
-        relaxClock += fps * dt;
-        if (isDog || inCold)
-            over = relaxClock / fps > relaxLength;
-        else
-            over = relaxClock >= float(relaxFrameCount);
-    }
-    if (over) {
-        relaxing = 0;
-        DrawRelaxDelay();
-    }
-}
-
-void CHotelUnit::DrawRelaxDelay()
-{
-    const float low = tuning.pauseMin;
-    const float high = tuning.pauseMax;
-    timeUntilRelax = low == high ? low : level->GetRandom().RangeFloat(low, high);
-}
-
 void CHotelUnit::UpdateWithPattern(double dt, double time)
 {
     const auto step = float(dt);
@@ -205,9 +178,9 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
         }
         CancelCommand(false);
         state = kUnitStanding;
-        DrawRelaxDelay();
+        m_relax.DrawRelaxDelay();
         if (isDog && m_hint.hintActive && !m_hint.hintCamera)
-            timeUntilRelax = 0.0f;
+            m_relax.timeUntilRelax = 0.0f;
         animationClock = 0.0f;
     }
     // Idle clocks.
@@ -222,7 +195,7 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
     if (!selected && hovered)
         selectionCountdown = level->Resources().GetFloatSetting(kAfterHoverStandTime);
     // Rest comes when nothing happens for a while.
-    StartRelax(dt);
+    m_relax.StartRelax(dt);
     // Talk and idle clocks.
     if (!selected && !hovered) {
         talkClock += dt;
@@ -247,7 +220,7 @@ void CHotelUnit::UpdateFacing()
         return;
     const SPatternView view = DescribePattern();
     // A relaxing character faces the viewer.
-    if (!m_pattern && relaxing && !isDog && !holdPosition && !IsFacingVertical(facing)) {
+    if (!m_pattern && m_relax.relaxing && !isDog && !holdPosition && !IsFacingVertical(facing)) {
         facing = float(kPi / 2);
         return;
     }

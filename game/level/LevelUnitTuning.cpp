@@ -77,7 +77,7 @@ void CLevelUnits::UpdateTuning()
         tuning.needHintRepeat = needHintRepeat;
         // 2. Cold animation.
         tuning.coldAnimationRate = dog ? dogColdFps : coldFps;
-        unit->relaxFps = tuning.coldAnimationRate;
+        unit->Relax().relaxFps = tuning.coldAnimationRate;
         tuning.coldAnimationFrames = coldFrames;
         tuning.outerRoomColdBegin = dog ? dogColdBegin : coldBegin;
         tuning.outerRoomColdEnd = dog ? dogColdEnd : coldEnd;

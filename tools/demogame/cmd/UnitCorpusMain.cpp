@@ -39,7 +39,7 @@ SeedCorpus::Seeds UnitSeeds()
     busy->state = 4;
     busy->roomId = 8503;
     busy->position = {132.5f, 130.25f};
-    busy->relaxing = 1;
+    busy->Relax().relaxing = 1;
     busy->Balloon().helpText = "HELP_1";
     busy->Balloon().balloonText = "UNIT_1_NEED_0_LOW";
     busy->Balloon().balloonAlpha = 1.0f;

@@ -670,30 +670,30 @@ TEST_F(IdleChoices, RelaxStartsOnlyWhenItFitsBeforeTheUnitLeaves)
 {
     LoadStations();
     ref_ptr<CHotelUnit> guest = Place(50001, 102.5f, 104.5f, kWest);
-    guest->relaxFps = 8.0f;
-    guest->relaxFrameCount = 16;
+    guest->Relax().relaxFps = 8.0f;
+    guest->Relax().relaxFrameCount = 16;
     guest->idleClock = 1.0f;
-    guest->timeUntilRelax = 0.05f;
+    guest->Relax().timeUntilRelax = 0.05f;
     // 1 + 16 / 8 = 3 seconds are needed.
     guest->poiWait = 2.9f;
-    guest->StartRelax(0.1f);
-    EXPECT_FALSE(guest->relaxing);
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_FALSE(guest->Relax().relaxing);
     guest->poiWait = 3.1f;
-    guest->StartRelax(0.1f);
-    EXPECT_TRUE(guest->relaxing);
-    EXPECT_TRUE(guest->relaxVariant == 1 || guest->relaxVariant == 2);
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_TRUE(guest->Relax().relaxing);
+    EXPECT_TRUE(guest->Relax().relaxVariant == 1 || guest->Relax().relaxVariant == 2);
 
-    guest->relaxing = 0;
+    guest->Relax().relaxing = 0;
     guest->inCold = true;
-    guest->StartRelax(0.1f);
-    EXPECT_TRUE(guest->relaxing);
-    EXPECT_EQ(guest->relaxVariant, 0) << "cold";
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_TRUE(guest->Relax().relaxing);
+    EXPECT_EQ(guest->Relax().relaxVariant, 0) << "cold";
 
     // No relax rate: it would never end, so it never starts.
-    guest->relaxing = 0;
-    guest->relaxFps = 0.0f;
-    guest->StartRelax(0.1f);
-    EXPECT_FALSE(guest->relaxing);
+    guest->Relax().relaxing = 0;
+    guest->Relax().relaxFps = 0.0f;
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_FALSE(guest->Relax().relaxing);
 }
 
 TEST_F(IdleChoices, TheFirstScrollAreaInUseLimitsTheCamera)

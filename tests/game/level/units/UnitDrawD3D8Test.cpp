@@ -41,7 +41,7 @@ protected:
         unit.animationSet = set;
         unit.state = 1;
         unit.selected = 0;
-        unit.relaxing = 0;
+        unit.Relax().relaxing = 0;
         unit.mover.pending = 0;
         unit.facing = kUnitDrawPi / 2.0f;
         unit.age = 0.0f;

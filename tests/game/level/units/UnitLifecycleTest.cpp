@@ -69,7 +69,7 @@ TEST_F(UnitLifecycle, UnitsTakeTheirSetsNamesSizesAndEmitters)
         EXPECT_EQ(unit->Emitters().GetSleepEmitter() != nullptr, !c.dog);
     }
     EXPECT_FALSE(Unit(50001)->HasAnimation("3_moonwalk"));
-    EXPECT_EQ(Unit(50001)->relaxFrameCount, 16);
+    EXPECT_EQ(Unit(50001)->Relax().relaxFrameCount, 16);
     EXPECT_EQ(Unit(50001)->Needs().needFallFactor, 1.0f);
 }
 

@@ -85,10 +85,10 @@ protected:
         unit.roomId = 8503;
         unit.position = {132.5f, 130.25f};
         unit.inCold = true;
-        unit.relaxing = 1;
-        unit.relaxClock = 3.0f;
-        unit.timeUntilRelax = 6.5f;
-        unit.relaxVariant = 2;
+        unit.Relax().relaxing = 1;
+        unit.Relax().relaxClock = 3.0f;
+        unit.Relax().timeUntilRelax = 6.5f;
+        unit.Relax().relaxVariant = 2;
         unit.lastPatternKind = 15;
         unit.lookAtPending = 1;
         unit.lookAtPoint = {-10.0f, 20.0f};

@@ -93,8 +93,8 @@ TEST_F(UnitUpdate, AFinishedPatternLeavesTheUnitStandingAndAFailedPathWaits)
     EXPECT_GE(unit->poiWait, 8.0f) << "a random wait between the two point-of-interest times";
     EXPECT_LE(unit->poiWait, 20.0f);
     EXPECT_FALSE(unit->GetLastPointOfInterest()) << "the point that could not be reached is forgotten";
-    EXPECT_GE(unit->timeUntilRelax, unit->tuning.pauseMin);
-    EXPECT_LE(unit->timeUntilRelax, unit->tuning.pauseMax);
+    EXPECT_GE(unit->Relax().timeUntilRelax, unit->tuning.pauseMin);
+    EXPECT_LE(unit->Relax().timeUntilRelax, unit->tuning.pauseMax);
     EXPECT_EQ(unit->idleClock, 0.0f);
     EXPECT_EQ(unit->talkThreshold, 0.0f);
 
@@ -104,7 +104,7 @@ TEST_F(UnitUpdate, AFinishedPatternLeavesTheUnitStandingAndAFailedPathWaits)
     GivePattern(*dog, 3, kCommandWork).stepsLeft = 1;
     m_level->Update(0.1, 0.1);
     EXPECT_FALSE(dog->HasPattern());
-    EXPECT_EQ(dog->timeUntilRelax, 0.0f);
+    EXPECT_EQ(dog->Relax().timeUntilRelax, 0.0f);
 }
 
 TEST_F(UnitUpdate, AHoveredCharacterWithAWalkingOrderStandsUntilThePointerHasLeftLongEnough)
@@ -181,8 +181,8 @@ TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
     EXPECT_STREQ(unit->Balloon().GetMessages().front().title.c_str(), "b");
 
     // A relaxing character without an order faces the viewer unless it faces up or down.
-    unit->relaxing = 1;
-    unit->relaxClock = 0.0f;
+    unit->Relax().relaxing = 1;
+    unit->Relax().relaxClock = 0.0f;
     unit->facing = 0.0f; // direction 5, mirrored
     m_level->Update(0.1, 6.0);
     EXPECT_FLOAT_EQ(unit->facing, float(std::numbers::pi / 2));
@@ -193,11 +193,11 @@ TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
     unit->facing = 0.0f;
     m_level->Update(0.1, 6.2);
     EXPECT_EQ(unit->facing, 0.0f) << "a unit that holds position keeps its facing";
-    EXPECT_EQ(unit->relaxing, 1);
-    EXPECT_FLOAT_EQ(unit->relaxClock, 3 * 0.1f * unit->relaxFps);
+    EXPECT_EQ(unit->Relax().relaxing, 1);
+    EXPECT_FLOAT_EQ(unit->Relax().relaxClock, 3 * 0.1f * unit->Relax().relaxFps);
 
     // A pattern that faces its target turns the unit toward the target point.
-    unit->relaxing = 0;
+    unit->Relax().relaxing = 0;
     SScriptedPattern& pattern = GivePattern(*unit, 6, kCommandWork);
     const CVector2 feet = m_level->Navigation().CellToWorld(unit->position.x, unit->position.y);
     pattern.view.facesTarget = true;
@@ -224,8 +224,8 @@ TEST_F(UnitUpdate, ARelaxingCharacterTurnsToTheViewerFromEverySideButUpAndDown)
         {1.95 * pi, false},    // 5 mirrored
     };
     for (const auto& [facing, kept] : cases) {
-        unit->relaxing = 1;
-        unit->relaxClock = 0.0f;
+        unit->Relax().relaxing = 1;
+        unit->Relax().relaxClock = 0.0f;
         unit->facing = float(facing);
         m_level->Update(0.05, 0.0);
         EXPECT_FLOAT_EQ(unit->facing, kept ? float(facing) : float(pi / 2)) << facing / pi << " pi";
@@ -283,16 +283,16 @@ TEST_F(UnitUpdate, ZerosInTheDataNeverPutANaNIntoAUnit)
                {"GAME_UNIT_WALK_FPS", "0.0"},
                {"GAME_UNIT_BREATH_EMITTER_PERIOD", "0.0"}});
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    unit->relaxing = 1;
+    unit->Relax().relaxing = 1;
     unit->inCold = true;
     SScriptedPattern& pattern = GivePattern(*unit, 2, kCommandMove);
     pattern.onStep = [&] { unit->position.y += 0.5f; };
     for (int i = 0; i < 5; ++i)
         m_level->Update(0.1, 0.1 * i);
     EXPECT_EQ(pattern.steps, 5);
-    EXPECT_EQ(unit->relaxing, 0) << "a relax without a frame rate ends";
-    for (float value : {unit->relaxClock, unit->animationClock, unit->facing, unit->position.x, unit->position.y,
-                        unit->timeUntilRelax, unit->Emitters().emitterPosition.x, unit->Emitters().emitterDirection.y})
+    EXPECT_EQ(unit->Relax().relaxing, 0) << "a relax without a frame rate ends";
+    for (float value : {unit->Relax().relaxClock, unit->animationClock, unit->facing, unit->position.x, unit->position.y,
+                        unit->Relax().timeUntilRelax, unit->Emitters().emitterPosition.x, unit->Emitters().emitterDirection.y})
         EXPECT_FALSE(std::isnan(value));
     EXPECT_FALSE(unit->Emitters().GetBreathEmitter() && unit->Emitters().GetBreathEmitter()->IsEmitting())
         << "a breath period of 0 is no breath";
