@@ -38,7 +38,7 @@ SGame& Game()
 
 void CheckDance(CHotelLevel& level, HotelObjects::CHotelUnit& unit)
 {
-    const auto& steps = unit.GetDanceSteps();
+    const auto& steps = unit.Dance().GetDanceSteps();
     float start = 0.0f;
     for (const auto& step : steps) {
         FUZZ_CHECK(step.start == start);
@@ -47,16 +47,16 @@ void CheckDance(CHotelLevel& level, HotelObjects::CHotelUnit& unit)
         FUZZ_CHECK(step.firstFrame >= -1 && step.lastFrame >= -1);
         start += step.length;
     }
-    FUZZ_CHECK(unit.GetDanceLength() == start);
-    unit.danceFps = level.Resources().GetFloatSetting("UNIT_DANCE_FPS");
-    unit.danceStartDelay = 0.0f;
+    FUZZ_CHECK(unit.Dance().GetDanceLength() == start);
+    unit.Dance().danceFps = level.Resources().GetFloatSetting("UNIT_DANCE_FPS");
+    unit.Dance().danceStartDelay = 0.0f;
     unit.animationClock = 1.0f;
     for (const float clock : {0.0f, 0.37f, 5.0f, 123.4f}) {
-        unit.danceClock = clock;
+        unit.Dance().danceClock = clock;
         Engine::CString action;
         int32_t frame = 0;
         bool mirrored = false;
-        FUZZ_CHECK(unit.GetDanceFrame(action, frame, mirrored));
+        FUZZ_CHECK(unit.Dance().GetDanceFrame(action, frame, mirrored));
         bool inStep = steps.empty() && frame == 0;
         for (const auto& step : steps)
             inStep = inStep || (frame >= std::min(step.firstFrame, step.lastFrame) &&
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < scripts.size() && i < 2; ++i) {
         Engine::ref_ptr<HotelObjects::CHotelUnit> unit(
             new HotelObjects::CHotelUnit(game.level.get(), HotelObjects::kFirstCharacterId + int32_t(i)));
-        unit->LoadDance(scripts[i].c_str());
+        unit->Dance().LoadDance(scripts[i].c_str());
         CheckDance(*game.level, *unit);
     }
     return 0;

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(unit->alpha == 1.0f);
-    FUZZ_CHECK(unit->balloonAlpha == 0.0f);
+    FUZZ_CHECK(unit->Balloon().balloonAlpha == 0.0f);
     for (const HotelObjects::IGameObject* point :
          {unit->GetLastPointOfInterest().Get(), unit->GetPointOfInterestTarget().Get()})
         FUZZ_CHECK(!point || Engine::DynamicCast<const HotelObjects::CHotelPOI>(point));

@@ -654,8 +654,8 @@ void CHotelGameMenu::EndTalk()
         ref_ptr<HotelObjects::CHotelUnit> first = level->Units().FindUnit(level->Interaction().talkUnits[0]);
         ref_ptr<HotelObjects::CHotelUnit> second = level->Units().FindUnit(level->Interaction().talkUnits[1]);
         if (first && second) {
-            first->AddFun(ModeIds::kTalkFun);
-            second->AddFun(ModeIds::kTalkFun);
+            first->Needs().AddFun(ModeIds::kTalkFun);
+            second->Needs().AddFun(ModeIds::kTalkFun);
         }
     }
     StartFadeOut(m_dialogs.GetTalkDlg());

@@ -72,7 +72,7 @@ void ReportButtonTrigger(CHotelLevel* level, bool set, int32_t buttonId)
     if (!set)
         return;
     const Engine::ref_ptr<CHotelUnit> dog = level->Units().GetDog();
-    if (dog && dog->hintTargetId == buttonId)
+    if (dog && dog->Hint().hintTargetId == buttonId)
         quests->SetDogHintClock(0.0f);
 }
 

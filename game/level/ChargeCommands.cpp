@@ -40,14 +40,14 @@ void CCharge::Start()
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     if (!unit || !station)
         return;
-    unit->danceClock = 0.0f;
+    unit->Dance().danceClock = 0.0f;
     // Some stations keep charging a while past full.
     if (station->overchargeTimeMin > kTimeEpsilon && station->overchargeTimeMax > kTimeEpsilon && unit->level)
         overcharge = unit->level->GetRandom().RangeFloat(station->overchargeTimeMin, station->overchargeTimeMax);
     // The rate is positive: the station refuses a ChargeSpeed that would not give one.
     const int32_t need = station->need;
     if (IsNeedIndex(need)) {
-        const float value = unit->needEnabled[need] ? unit->GetNeed(need) : 0.0f;
+        const float value = unit->Needs().needEnabled[need] ? unit->Needs().GetNeed(need) : 0.0f;
         timer = station->chargeRate > 0.0f ? (1.0f - value) / station->chargeRate : 0.0f;
         if (station->minChargeTime > timer)
             timer = station->minChargeTime;
@@ -70,7 +70,7 @@ bool CCharge::Update(double dt, double /*time*/)
     // A station may hold the unit in a state of its own (dancing restarts its clock).
     if (station->forcesUnitState) {
         if (station->forcedUnitState == HotelObjects::kUnitDancing && unit->state != HotelObjects::kUnitDancing)
-            unit->danceClock = 0.0f;
+            unit->Dance().danceClock = 0.0f;
         unit->state = station->forcedUnitState;
     } else {
         unit->state = need == HotelObjects::kNeedRest ? HotelObjects::kUnitResting : HotelObjects::kUnitWorking;
@@ -80,7 +80,7 @@ bool CCharge::Update(double dt, double /*time*/)
     if (timer > 0.0f)
         timer -= step;
     // True while the need did not have to be limited.
-    const bool rising = unit->RaiseNeed(need, station->chargeRate, step);
+    const bool rising = unit->Needs().RaiseNeed(need, station->chargeRate, step);
     // Charging goes on while the station's time runs or the need still rises.
     if (timer > kTimeEpsilon)
         return true;
@@ -89,7 +89,7 @@ bool CCharge::Update(double dt, double /*time*/)
     // Then the overcharge, cut short when another need runs low.
     if (overcharge > kTimeEpsilon) {
         overcharge -= step;
-        return !unit->IsOtherNeedLow(need);
+        return !unit->Needs().IsOtherNeedLow(need);
     }
     // Done.
     return false;

@@ -211,7 +211,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
     // The accepted use is remembered; the unit stops waiting for an answer.
     level->Needs().RememberLastUse(answer.questIndex, answer.inCurrentStage);
     if (unit)
-        unit->questionWait = 0;
+        unit->Balloon().questionWait = 0;
     // An item used shows the use's sparkle.
     if (itemId != 0) {
         CPoint point;
@@ -231,7 +231,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         // (CHotelLevel::AnswerYes); the game screen asks it.
         if (unit) {
             level->Interaction().RememberAskedQuest(unit->id, answer.questStageIndex, answer.questIndex, answer.questKeyId);
-            unit->questionShow = 1;
+            unit->Balloon().questionShow = 1;
         }
     } else if (flags & kUseMiniGame) {
         level->MiniGames().RequestForUse(answer.actionArg, answer.questStageIndex, answer.questIndex,

@@ -40,13 +40,6 @@ int32_t ProfileLook(CHotelLevel* level, int32_t unitId)
 
 } // namespace
 
-CHotelUnit::CHelpItem::CHelpItem(const CString& itemText, bool nearObject, int32_t object, float radius,
-                                 std::vector<int32_t> roomIds)
-    : text(itemText), nearFlag(nearObject ? 1 : 0), objectId(object), squaredRadius(radius * radius),
-      rooms(std::move(roomIds))
-{
-}
-
 CHotelUnit::CHotelUnit(CHotelLevel* owner, int32_t unitId)
 {
     // 1.-2. The object part with the level; identity.
@@ -73,17 +66,11 @@ CHotelUnit::CHotelUnit(CHotelLevel* owner, int32_t unitId)
     }
     // 6. Gauges and needs keep their initial values; the balloon's text width; the talk
     //    balloon's settings and sprites.
-    hintTextWidth = owner->Resources().GetIntSetting(kUnitHintTextWidth);
+    m_balloon.hintTextWidth = owner->Resources().GetIntSetting(kUnitHintTextWidth);
     InitTalkBalloon(talkBalloon, *owner);
     // 7. The characters' emitters.
-    if (!isDog) {
-        m_breathEmitter = owner->Emitters().AddUnitEmitter(kUnitEmittersFile, CVector2{}, kBreathEmitter);
-        m_sleepEmitter = owner->Emitters().AddUnitEmitter(kUnitEmittersFile, CVector2{}, kSleepEmitter);
-        if (m_breathEmitter)
-            m_breathEmitter->SetEmitting(false);
-        if (m_sleepEmitter)
-            m_sleepEmitter->SetEmitting(false);
-    }
+    if (!isDog)
+        m_emitters.Create(*owner);
 }
 
 CHotelUnit::~CHotelUnit()
@@ -164,9 +151,7 @@ void CHotelUnit::Shutdown()
     alpha = 1.0f;
     CancelCommand(false);
     mover.CancelRequests();
-    m_breathEmitter.Reset();
-    m_sleepEmitter.Reset();
-    m_stationEmitter.Reset();
+    m_emitters.Release();
     m_flyEffect.Reset();
     m_targetObject.Reset();
     m_lastPOI.Reset();
@@ -176,8 +161,8 @@ void CHotelUnit::Shutdown()
     // The level goes after its Unload; nothing of the unit may reach it from now on.
     level = nullptr;
     room = nullptr;
-    needChargeTimes = nullptr;
-    needUseTimes = nullptr;
+    m_needs.needChargeTimes = nullptr;
+    m_needs.needUseTimes = nullptr;
 }
 
 void CHotelUnit::Select()
@@ -197,48 +182,6 @@ void CHotelUnit::LookAtObject(IGameObject* object)
     UpdateFacing();
 }
 
-void CHotelUnit::SetHintTarget(int32_t secondId, bool active, int32_t targetId, bool camera, bool hasPoint,
-                               const CVector2& targetPoint, const CVector2& cameraPoint)
-{
-    hintSecondId = secondId < 0 ? targetId : secondId;
-    hintActive = active ? 1 : 0;
-    hintTargetId = targetId;
-    hintCamera = camera ? 1 : 0;
-    hintHasPoint = hasPoint ? 1 : 0;
-    hintTargetPoint = targetPoint;
-    hintCameraPoint = cameraPoint;
-    japCounter = 0;
-    if (!active)
-        SetBalloonItemIds({}, -1);
-    if (isDog) {
-        hintGlided = targetId < 0 ? 1 : 0;
-        // The dog that leads with its camera shows the object; any other hint withdraws it.
-        if (level) {
-            if (active && camera)
-                level->DogHint().SetDogHintObject(hintSecondId);
-            else
-                level->DogHint().ClearDogHintObject();
-        }
-    }
-}
-
-bool CHotelUnit::IsJapTurn() const
-{
-    if (!level)
-        return false;
-    const int32_t total = level->Resources().GetIntSetting(kDogJapTotalCount);
-    const int32_t count = level->Resources().GetIntSetting(kDogJapCount);
-    if (total < 1) {
-        CLog::Get().WriteLine("CHotelUnit::IsJapTurn() : \"%s\" is %d: no bark turns", kDogJapTotalCount, total);
-        return false;
-    }
-    // The counter only grows, but a loaded one may be negative: take the mathematical rest.
-    int32_t turn = japCounter % total;
-    if (turn < 0)
-        turn += total;
-    return turn < count;
-}
-
 float CHotelUnit::GetWalkAfterReleaseTime(const CHotelRoom* /*unitRoom*/) const
 {
     // The far variant ("..._IN_FAR_ROOM") needs a far mark on rooms, which the level's rooms
@@ -247,17 +190,6 @@ float CHotelUnit::GetWalkAfterReleaseTime(const CHotelRoom* /*unitRoom*/) const
 }
 
 CVector2 CHotelUnit::GetMarkerOffset() const { return {18.0f * restProgress, 24.0f * restProgress}; }
-
-void CHotelUnit::SetBalloonItemIds(const std::vector<int32_t>& ids, int32_t itemsId)
-{
-    m_balloonItemIds = ids;
-    m_balloonItemsId = ids.empty() ? -1 : itemsId;
-}
-
-void CHotelUnit::AddMessage(const CString& title, const CString& amount)
-{
-    m_messages.push_back(SMessage{title, amount, 0.0f});
-}
 
 void CHotelUnit::SetPointsOfInterest(IGameObject* last, IGameObject* current)
 {

@@ -3,13 +3,16 @@
 // 50001 and 50002 and the dog 50003. (The marker drawn where the selected unit is walking to,
 // HotelObjects::CHotelUnitDestPoint, is in HotelUnitDestPoint.h.)
 //
-// A unit holds its cell position, facing and state number, its three needs with their star
-// tuning and charge gauges, its animation set and sprite size, the behaviour pattern it carries
-// out and the mover that walks it, its hint target and balloon records, and its emitters. The
-// level makes the three units at load, pushes its tuning into them and updates, draws and
-// saves them every step. Files: HotelUnit.cpp (data model and lifecycle), HotelUnitNeeds.cpp
-// (needs and stars), HotelUnitUpdate.cpp (the per-step update), HotelUnitSave.cpp (the saved
-// record).
+// A unit holds its cell position, facing and state number, its star tuning, its animation set
+// and sprite size, the behaviour pattern it carries out and the mover that walks it, and
+// coordinates its parts: the needs (CUnitNeeds), the balloons and messages (CUnitBalloon), the
+// hint target (CUnitHint), the room title (CUnitRoomTitle), the dance (CUnitDance), the
+// emitters (CUnitEmitters) and the relax (CUnitRelax). The level makes the three units at load,
+// pushes its tuning into them and updates, draws and saves them every step. Files:
+// HotelUnit.cpp (data model and lifecycle), HotelUnitUpdate.cpp (the per-step update),
+// HotelUnitIdle.cpp (the idle rules), HotelUnitOrders.cpp (the player's orders),
+// HotelUnitDraw.cpp (the drawing), HotelUnitSave.cpp (the saved record, the parts' fields
+// among it).
 //
 // Non-owning pointers and their lifetimes:
 // - `level` (IGameObject): the level that made the unit. The level shuts every unit down in
@@ -17,7 +20,6 @@
 //   that answers its queries without a level (GetRect is empty, Update does nothing).
 // - `room` (IGameObject): the level's room of `roomId`, looked up anew every step; none when
 //   the level has no room of that id.
-// - `needChargeTimes`, `needUseTimes`: the level's tables; valid while `level` is set.
 #include <cstdint>
 #include <vector>
 
@@ -27,9 +29,15 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/GameObject.h"
 #include "game/level/HotelUnitDraw.h"
+#include "game/level/UnitBalloon.h"
+#include "game/level/UnitDance.h"
+#include "game/level/UnitEmitters.h"
+#include "game/level/UnitHint.h"
 #include "game/level/UnitMover.h"
-#include "game/level/UnitNeed.h"
+#include "game/level/UnitNeeds.h"
 #include "game/level/UnitPatternView.h"
+#include "game/level/UnitRelax.h"
+#include "game/level/UnitRoomTitle.h"
 #include "game/level/UnitTalkBalloon.h"
 #include "particles/VulkFileManager.h"
 
@@ -54,35 +62,6 @@ class CHotelUnit : public IGameObject
     ORV_CLASS_DESC_BASE(CHotelUnit, IGameObject)
 
 public:
-    // A help balloon's text that the tutorial or a quest attaches to the unit. Saved record:
-    // text (string), near (byte), object id (int32), squared radius (float32), then the room
-    // list as a count (int32) and the ids (int32 each).
-    struct CHelpItem
-    {
-        CHelpItem() = default;
-        CHelpItem(const Engine::CString& itemText, bool nearObject, int32_t object, float radius,
-                  std::vector<int32_t> roomIds);
-        // Reading refuses a negative room count or one larger than the bytes left with the
-        // archive's read error.
-        void Serialize(::CArchive& archive);
-
-        Engine::CString text;
-        // 0: applies anywhere; 1: only near the object.
-        uint8_t nearFlag = 0;
-        int32_t objectId = -1;
-        float squaredRadius = 0.0f;
-        // Empty: every room.
-        std::vector<int32_t> rooms;
-    };
-
-    // A floating message over the unit (a need's star level changed); it lives four seconds.
-    struct SMessage
-    {
-        Engine::CString title;
-        Engine::CString amount;
-        float progress = 0.0f;
-    };
-
     // Attaches the level (one object serial, as for every object), then takes the unit id as
     // its id; flag word 1; the animation set (7 for the dog, else the current profile's look
     // for the character plus 1) and the name from "NAMES"; standing, walking 24 cells a
@@ -119,15 +98,6 @@ public:
     void LookAtObject(IGameObject* object);
     Engine::ref_ptr<Engine::CReferenced> GetFlyEffect() const { return m_flyEffect; }
     void SetFlyEffect(const Engine::ref_ptr<Engine::CReferenced>& effect) { m_flyEffect = effect; }
-    // Stores the hint target; a negative second id takes the target id; the jap counter
-    // restarts; an inactive target empties the balloon's item ids. For the dog: glided :=
-    // target id < 0, and the level shows the second id's object as the dog's hint (active with
-    // camera) or withdraws the hinted object.
-    void SetHintTarget(int32_t secondId, bool active, int32_t targetId, bool camera, bool hasPoint,
-                       const Engine::Geometry::CVector2& targetPoint, const Engine::Geometry::CVector2& cameraPoint);
-    // jap counter mod "GAME_UNIT_DOG_JAP_TOTAL_COUNT" < "GAME_UNIT_DOG_JAP_COUNT"; a total below
-    // 1 is no turn (logged) instead of a division by zero.
-    bool IsJapTurn() const;
     // "GAME_UNIT_TIME_TO_WALK_AFTER_RELEASE": the level's rooms carry no far mark, so the far
     // variant ("..._IN_FAR_ROOM") never applies.
     float GetWalkAfterReleaseTime(const CHotelRoom* room) const;
@@ -138,52 +108,26 @@ public:
     const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& GetUnitSprites() const { return m_unitSprites; }
     // The ';'-separated entry of the text; the last entry runs to the end; empty past it.
     static Engine::CString NameEntry(const Engine::CString& names, int32_t index);
-    // The help items, the balloon's item ids and the floating messages.
-    const std::vector<CHelpItem>& GetHelpItems() const { return m_helpItems; }
-    void AddHelpItem(const CHelpItem& item) { m_helpItems.push_back(item); }
-    const std::vector<int32_t>& GetBalloonItemIds() const { return m_balloonItemIds; }
-    void SetBalloonItemIds(const std::vector<int32_t>& ids, int32_t itemsId);
-    const std::vector<SMessage>& GetMessages() const { return m_messages; }
-    void AddMessage(const Engine::CString& title, const Engine::CString& amount);
     // The point-of-interest references (live objects of the level, or none).
     const Engine::ref_ptr<IGameObject>& GetLastPointOfInterest() const { return m_lastPOI; }
     const Engine::ref_ptr<IGameObject>& GetPointOfInterestTarget() const { return m_currentPOI; }
     void SetPointsOfInterest(IGameObject* last, IGameObject* current);
-    Particles::CVulkEmitterInstance* GetBreathEmitter() const { return m_breathEmitter.Get(); }
-    Particles::CVulkEmitterInstance* GetSleepEmitter() const { return m_sleepEmitter.Get(); }
 
-    // ---- Needs and stars (HotelUnitNeeds.cpp) ----
-    // 0 below the star-1 threshold; 2 above the star-2 threshold; else 1.
-    int32_t GetStarLevel(int32_t need) const;
-    // A disabled need answers false without a message. Otherwise Increase(amount, factor);
-    // when the star level changes a floating message is added (and the sound "20" or "40"
-    // played for the new levels 1 and 2). The answer is Increase's.
-    bool RaiseNeed(int32_t need, float amount, float factor);
-    // The value clamped to 0..1.
-    void SetNeed(int32_t need, float value);
-    float GetNeed(int32_t need) const;
-    // fun := (fun when enabled, else 0) + amount, clamped.
-    void AddFun(float amount);
-    // "GAME_UNIT_EAT_LIMIT", "GAME_UNIT_REST_LIMIT", "GAME_UNIT_FUN_LIMIT" x 0.01; 0 for any other.
-    float GetNeedLimit(int32_t need) const;
-    // The first enabled need below its limit from first on (modulo 3).
-    bool FindLowNeed(int32_t first, int32_t& need) const;
-    // The enabled needs below their limits, lowest first (ties keep eat, rest, fun).
-    bool FindLowNeeds(std::vector<int32_t>& needs) const;
-    // Whether an enabled need other than this one is not full.
-    bool IsOtherNeedLow(int32_t need) const;
-    // 1 for the dog; else 1 when fun has no star, otherwise 1 + the eat (rest) factor of it.
-    float GetEatFallFactor() const;
-    float GetRestFallFactor() const;
-    // 1 + the work factor of the eat star level (0 at no star).
-    float GetWorkTimeFactor() const;
-    // The needs fall for dt seconds except the charged one (-1 none).
-    void UpdateNeedsFall(float dt, int32_t chargedNeed);
-    // The charge gauges for dt seconds, the charged need's draining (-1 none).
-    void UpdateChargeGauges(float dt, int32_t chargedNeed);
-    // ---- A collected achievement (not a bone): the fun need is charged by
-    //      "UNIT_FUN_ACHIEV_PICKUP" once the level has applied the fun need's low start ----
-    void OnFunAchievementPickup();
+    // ---- Needs and stars (UnitNeeds.h) ----
+    CUnitNeeds& Needs() { return m_needs; }
+    // ---- The help balloon, the dog's balloon of items, the floating messages and the
+    //      teleport's question (UnitBalloon.h) ----
+    CUnitBalloon& Balloon() { return m_balloon; }
+    // ---- The hint target and the dog's camera and bark (UnitHint.h) ----
+    CUnitHint& Hint() { return m_hint; }
+    // ---- The title of the room the unit has entered (UnitRoomTitle.h) ----
+    CUnitRoomTitle& RoomTitle() { return m_roomTitle; }
+    // ---- A character's dance (UnitDance.h) ----
+    CUnitDance& Dance() { return m_dance; }
+    // ---- The characters' particle emitters (UnitEmitters.h) ----
+    CUnitEmitters& Emitters() { return m_emitters; }
+    // ---- The relax animation's state (UnitRelax.h) ----
+    CUnitRelax& Relax() { return m_relax; }
 
     // ---- The per-step update (HotelUnitUpdate.cpp) ----
     bool Update(double dt, double time) override;
@@ -191,10 +135,6 @@ public:
     void UpdateFacing();
 
     // ---- Idle behaviour (HotelUnitIdle.cpp) ----
-    // Relaxing starts once the time until the next relax has run out and the relax fits
-    // before the unit would leave its point of interest (the dog's rule also keeps it alert
-    // for a hint with camera).
-    void StartRelax(float dt);
     // A standing character whose talk clock has passed the threshold looks for another idle
     // character at its last point of interest; the two look at each other.
     void StartTalk();
@@ -220,11 +160,6 @@ public:
 
     bool IsDog() const { return isDog; }
 
-    // ---- The unit's question (set by the teleport command, answered by the level) ----
-    // A question for the player (a teleport's): show it, wait for the answer, and its text.
-    uint8_t questionShow = 0;
-    uint8_t questionWait = 0;
-    Engine::CString questionText;
     // Set when the unit's order was ended by the level (a walk together stopped); nothing in
     // the game reads it back yet.
     uint8_t patternRestart = 0;
@@ -272,17 +207,6 @@ public:
     // 0 walking, 1 standing, 2 and 3 acting, 4 resting, 5 dancing, 6 getting up, 7 kicking.
     int32_t state = kUnitStanding;
     float animationClock = 0.0f;
-    float danceClock = 0.0f;
-    uint8_t relaxing = 0;
-    float relaxClock = 0.0f;
-    // 0 "cold", 1 "relax1", 2 "relax2".
-    int32_t relaxVariant = 0;
-    // Seconds (the dog's and a cold character's relax end).
-    float relaxLength = 0.0f;
-    int32_t relaxFrameCount = 16;
-    // Relax frames per second, pushed by the level.
-    float relaxFps = 0.0f;
-    float timeUntilRelax = 0.0f;
     double selectionCountdown = 0.0;
     float idleClock = 0.0f;
     float talkClock = 0.0f;
@@ -296,23 +220,6 @@ public:
     Engine::Geometry::CVector2 headPoint;
     float bounce = 0.0f;
     float restProgress = 0.0f;
-    double breathClock = 0.0;
-    // The emitters' direction and position (world pixels) of the last step.
-    Engine::Geometry::CVector2 emitterDirection;
-    Engine::Geometry::CVector2 emitterPosition;
-
-    // ---- Needs and stars ----
-    CNeed needs[kNeedKinds];
-    // The level's tables of the time a gauge takes to fill (charge) and to drain (use), one
-    // per need.
-    const float* needChargeTimes = nullptr;
-    const float* needUseTimes = nullptr;
-    float chargeGauge[kNeedKinds] = {1.0f, 1.0f, 1.0f};
-    uint8_t chargeFull[kNeedKinds] = {1, 1, 1};
-    float needFallFactor = 1.0f;
-    // Pushed by the level every step: fall rates (value per second) and the switches.
-    float needRates[kNeedKinds] = {};
-    uint8_t needEnabled[kNeedKinds] = {1, 1, 1};
 
     // What the level's update pushes into the unit every step from the named values.
     struct STuning
@@ -345,40 +252,6 @@ public:
     } tuning;
     // The unit's bonus value (the level's walking speed-up reads its stars from it).
     float bonusValue = 0.0f;
-    // The hint value the level gives the characters (0 none).
-    int32_t hintValue = 0;
-
-    // ---- Hint target ----
-    uint8_t hintActive = 0;
-    uint8_t hintGlided = 0;
-    uint8_t hintCamera = 0;
-    uint8_t hintHasPoint = 0;
-    int32_t hintTargetId = -1;
-    int32_t hintSecondId = -1;
-    Engine::Geometry::CVector2 hintTargetPoint;
-    Engine::Geometry::CVector2 hintCameraPoint;
-    int32_t japCounter = 0;
-    // The dog's: set by the level for its bark hint, read by the bark command.
-    uint8_t barkEnabled = 0;
-    // The dog's: the level has recorded a hint as shown (cleared once no hint is due).
-    uint8_t hintShown = 0;
-
-    // ---- Balloon ----
-    Engine::CString helpText;
-    Engine::CString balloonText;
-    int32_t hintTextWidth = 0;
-    float balloonClock = 0.0f;
-    int32_t helpShowTime = 0;
-    int32_t helpHideTime = 0;
-    int32_t needCycleIndex = 0;
-    uint8_t balloonShowsNeed = 0;
-    uint8_t balloonVisible = 0;
-    float balloonAlpha = 0.0f;
-    // The measured balloon text (width, height).
-    Engine::Geometry::CPoint balloonSize;
-    // The room whose title shows (0: none).
-    int32_t titleRoomId = 0;
-
     // Follows the paths the path finder plans for the unit; withdraws its requests when the
     // unit goes.
     CUnitMover mover{this};
@@ -408,12 +281,10 @@ public:
     // The current pattern's current command; false while the unit carries no order.
     bool GetRunningCommand(UnitDraw::SCommandTime& command) const;
 
-    // Pushed by the level: the work animation (the characters' or the dog's values), the
-    // rest rate, and when and how fast dances play.
+    // Pushed by the level: the work animation (the characters' or the dog's values) and the
+    // rest rate.
     UnitDraw::SWorkAnimation workAnimation;
     float restFps = 0.0f;
-    float danceStartDelay = 0.0f;
-    float danceFps = 0.0f;
     // Set by the level's pointer input: the player holds the unit under the pointer, or is
     // releasing it at the release point (screen pixels).
     uint8_t held = 0;
@@ -423,71 +294,12 @@ public:
     // Set by the level: whether the selection ring and arrow show at all.
     uint8_t showFocus = 1;
 
-    // ---- Dance, help balloon, messages, room title and talk balloon ----
-    // (UnitDance.cpp, UnitBalloons.cpp, UnitRoomTitle.cpp; the talk balloon's record and
-    // drawing are in UnitTalkBalloon.h, shared with the actor objects.)
-    // The two dance animations (the drawing puts the animation set in front).
-    static constexpr const char* kDanceAction1 = "dance1";
-    static constexpr const char* kDanceAction2 = "dance2";
-    // One step of a dance: frames first..last of the action (0-based; played backwards when
-    // last < first), from `start` seconds into the dance for `length` seconds.
-    class CDanceIteration : public Engine::CReferenced
-    {
-        ORV_CLASS_DESC_BASE(CDanceIteration, Engine::CReferenced)
-
-    public:
-        CDanceIteration() = default;
-        // Every field copied (the name's buffer shared); the count of references is not.
-        CDanceIteration(const CDanceIteration& other);
-        CDanceIteration& operator=(const CDanceIteration& other);
-
-        float start = 0.0f;
-        float length = 0.0f;
-        int32_t firstFrame = 0;
-        int32_t lastFrame = 0;
-        uint8_t mirrored = 0;
-        // "dance1" or "dance2" (the drawing puts the animation set in front).
-        Engine::CString actionName;
-        int32_t frameCount = 0;
-    };
-    // Appends the steps of the script ("1-10,f10-1,b5-8": frame ranges counted from 1, 'f'
-    // mirrored, 'b' from "dance2") at "UNIT_DANCE_FPS"; the total length becomes the sum of
-    // the steps. A token without '-' or without two runs of digits ends the script.
-    void LoadDance(const char* script);
-    // The step and frame to show at the dance's clock (the music's position while music
-    // plays); false before the level's dance start delay has passed.
-    bool GetDanceFrame(Engine::CString& actionName, int32_t& frame, bool& mirrored) const;
-    const std::vector<CDanceIteration>& GetDanceSteps() const { return m_danceSteps; }
-    float GetDanceLength() const { return m_danceLength; }
-
-    // Help items: with add, the item is appended, the show and hide times kept and the
-    // balloon cycle starts after `delay` whole seconds; without, the current help text is
-    // cleared and the first item of that text (and object, when one is given) removed.
-    void SetHelpItem(float delay, bool add, const Engine::CString& text, int32_t showTime, int32_t hideTime,
-                     int32_t objectId, float radius, const std::vector<int32_t>& rooms);
-    // The first item without "near", else the first near item that applies here, gives the
-    // current help text; none: the balloon clock restarts from 0 (false).
-    bool FindHelpItem();
-    // The dog's balloon of items: show replaces the list, otherwise it is emptied.
-    void SetBalloonItems(bool show, const std::vector<int32_t>& items, int32_t itemsId);
-    bool IsBalloonShown() const;
-    // Over the unit's head, in screen pixels (the level's overlay pass).
-    void DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue);
-    void DrawMessages(Engine::Graphics::CDrawQueue& queue);
-    // The icon of an item of the dog's balloon and its scale (null when there is none).
-    Engine::Graphics::SprFile::CAnimSpriteInstance* GetItemIcon(int32_t itemId, float& scale) const;
-    // The room's title fades in and out when the unit enters the room (0: none).
-    void ShowRoomTitle(int32_t roomId);
-    const Engine::CString& GetRoomTitleText() const { return m_titleText; }
-    // The title's opacity now (0 without a title).
-    float GetRoomTitleAlpha() const;
-    bool HasRoomTitle() const { return m_titleCurve.IsAlive(); }
+    // ---- The talk balloon (its record and drawing are in UnitTalkBalloon.h, shared with the
+    //      actor objects) ----
     // The speech balloon of the talk steps.
     CUnitTalkBalloon talkBalloon;
     // ---- Set by the tutorial's talk steps: the character is in a scripted conversation ----
     uint8_t talking = 0;
-    // The balloon alpha's running fade (none between fades).
-    Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> balloonAlphaCurve;
     // ---- The carried item (the level's pointer input) ----
     // The inventory item the player chose for the unit to use (null: none).
     Engine::ref_ptr<IGameObject> GetTargetObject() const { return m_targetObject; }
@@ -525,20 +337,10 @@ private:
                                                         const char* action, int32_t direction) const;
     // The body sprite of the animation, with the stand fallback applied to the animation.
     Engine::Graphics::CAnimSpriteInstance* ResolveAnimation(UnitDraw::SAnimation& animation) const;
-    // One of the unit's emitters onto the screen (none: nothing).
-    void DrawEmitter(Particles::CVulkEmitterInstance* emitter, Engine::Graphics::CDrawQueue& queue) const;
-    // The breath (unless it was drawn behind the body), then the sleep and station emitters
-    // while they emit.
-    void DrawEmittersInFront(Engine::Graphics::CDrawQueue& queue, bool breathDrawn) const;
 
     // The per-step update's steps, in their order (HotelUnitUpdate.cpp).
     bool UpdateHeldOrReleased(double dt, double time);
-    void UpdateMessages(float dt);
     void UpdateClocks(float dt);
-    void UpdateEmitters(float dt, double time);
-    void UpdateDogHintCamera(const SPatternView& view);
-    void UpdateBalloon();
-    void UpdateRelaxProgress(float dt);
     void UpdateWithPattern(double dt, double time);
     // The pattern cancelled or replaced during its own step goes (aborted and deleted), the
     // order given then (if any) becomes current.
@@ -548,9 +350,14 @@ private:
     void DropPattern();
     void UpdateWithoutPattern(float dt);
     void UpdateFootprints(float dt);
-    // A new time until the next relax between the level's bounds.
-    void DrawRelaxDelay();
 
+    CUnitNeeds m_needs{*this};
+    CUnitBalloon m_balloon{*this};
+    CUnitHint m_hint{*this};
+    CUnitRoomTitle m_roomTitle{*this};
+    CUnitDance m_dance{*this};
+    CUnitEmitters m_emitters{*this};
+    CUnitRelax m_relax{*this};
     HotelPatterns::CBasePattern* m_pattern = nullptr;
     // The pattern whose step runs now (null outside UpdateWithPattern's call of it); whether a
     // cancel or a new order reached the unit during that step; the new order (null: none).
@@ -558,30 +365,10 @@ private:
     bool m_endAfterStep = false;
     HotelPatterns::CBasePattern* m_nextPattern = nullptr;
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> m_unitSprites;
-    Engine::ref_ptr<Particles::CVulkEmitterInstance> m_breathEmitter;
-    Engine::ref_ptr<Particles::CVulkEmitterInstance> m_sleepEmitter;
-    Engine::ref_ptr<Particles::CVulkEmitterInstance> m_stationEmitter;
     Engine::ref_ptr<Engine::CReferenced> m_flyEffect;
     Engine::ref_ptr<IGameObject> m_targetObject;
     Engine::ref_ptr<IGameObject> m_lastPOI;
     Engine::ref_ptr<IGameObject> m_currentPOI;
-    std::vector<CHelpItem> m_helpItems;
-    std::vector<int32_t> m_balloonItemIds;
-    int32_t m_balloonItemsId = -1;
-    std::vector<SMessage> m_messages;
-    // Dance, balloons and room title (the marked block above).
-    std::vector<CDanceIteration> m_danceSteps;
-    float m_danceLength = 0.0f;
-    Engine::CString m_titleText;
-    Engine::ref_ptr<Engine::KeyFramer::COneTimeCurveList<double>> m_titleCurve;
-    // The list's three segments (fade in, hold, fade out); the list only points at them.
-    // Declared after the list: they go first, and each leaves the list as it goes.
-    Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<double>> m_titleSegments[3];
-    void ReleaseRoomTitle();
-    // The steps of the update that belong to them (called from HotelUnitUpdate.cpp).
-    void UpdateBalloonAlpha(float dt);
-    void UpdateHelpBalloon();
-    void UpdateRoomTitle(float dt);
 };
 
 } // namespace HotelObjects

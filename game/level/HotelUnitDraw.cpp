@@ -234,8 +234,8 @@ SAnimation CHotelUnit::ChooseAnimation() const
         directed(mover.pending ? kStand : kWalk, FiveWayDirection(facing));
         break;
     case kStateStanding:
-        if (relaxing) {
-            const char* action = relaxVariant == 1 ? kRelax1 : relaxVariant == 2 ? kRelax2 : kCold;
+        if (m_relax.relaxing) {
+            const char* action = m_relax.relaxVariant == 1 ? kRelax1 : m_relax.relaxVariant == 2 ? kRelax2 : kCold;
             directed(action, isDog ? TwoWayDirection(facing) : FiveWayDirection(facing));
         } else {
             directed(kStand, FiveWayDirection(facing));
@@ -251,8 +251,8 @@ SAnimation CHotelUnit::ChooseAnimation() const
         CString danceAction;
         int32_t danceFrame = 0;
         bool danceMirrored = false;
-        if (!GetDanceSteps().empty() && GetDanceFrame(danceAction, danceFrame, danceMirrored)) {
-            chosen.action = danceAction == kDanceAction2 ? kDanceAction2 : kDanceAction1;
+        if (!m_dance.GetDanceSteps().empty() && m_dance.GetDanceFrame(danceAction, danceFrame, danceMirrored)) {
+            chosen.action = danceAction == CUnitDance::kDanceAction2 ? CUnitDance::kDanceAction2 : CUnitDance::kDanceAction1;
             chosen.direction = 0;
             chosen.mirrored = danceMirrored;
             chosen.danceFrame = danceFrame;
@@ -319,20 +319,20 @@ int32_t CHotelUnit::ChooseFrame(const SAnimation& animation, int32_t n, const SC
     case kStateWalking:
         return ClampFrame(((std::llabs(Truncate(animationClock)) % std::max(n, 1)) + kWalkFirstFrame) % std::max(n, 1), n);
     case kStateStanding:
-        if (!relaxing)
+        if (!m_relax.relaxing)
             return ClampFrame(((std::llabs(Truncate(animationClock)) % std::max(n, 1)) + kWalkFirstFrame) % std::max(n, 1),
                               n);
-        if (relaxVariant == 1 || relaxVariant == 2)
-            return ClampFrame(Truncate(relaxClock), n);
+        if (m_relax.relaxVariant == 1 || m_relax.relaxVariant == 2)
+            return ClampFrame(Truncate(m_relax.relaxClock), n);
         {
-            if (relaxFps <= 0.0f)
+            if (m_relax.relaxFps <= 0.0f)
                 return 0;
-            const float t = relaxClock / relaxFps;
+            const float t = m_relax.relaxClock / m_relax.relaxFps;
             const int32_t b = tuning.outerRoomColdBegin;
             const int32_t e = tuning.outerRoomColdEnd;
-            if (float(b) / relaxFps > t)
-                return ClampFrame(Truncate(double(relaxFps) * double(t)), n);
-            return LoopedFrame(n, b, t, relaxLength, e, relaxFps, relaxFps, float(b) / relaxFps);
+            if (float(b) / m_relax.relaxFps > t)
+                return ClampFrame(Truncate(double(m_relax.relaxFps) * double(t)), n);
+            return LoopedFrame(n, b, t, m_relax.relaxLength, e, m_relax.relaxFps, m_relax.relaxFps, float(b) / m_relax.relaxFps);
         }
     case kStateResting:
         return command ? RestFrame(command->Elapsed(), command->length, n, restFps) : 0;
@@ -367,7 +367,7 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     // 2. The breath behind the body while the unit faces away from the viewer.
     const bool breathBehind = !isDog && std::sin(facing) < 0.1f;
     if (breathBehind)
-        DrawEmitter(m_breathEmitter.Get(), queue);
+        m_emitters.DrawBreath(queue);
 
     // The feet on screen, in whole pixels.
     const CVector2 cell = GetDisplayCell();
@@ -394,7 +394,7 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
         const int32_t height = fly->GetFrameHeight(0);
         Engine::Graphics::DrawCenteredAt(queue, *fly, x, int32_t(float(y) - float(height) / 2.0f + 0.1f * float(height)),
                                          color, kBodyFlags);
-        DrawEmittersInFront(queue, breathBehind);
+        m_emitters.DrawEmittersInFront(queue, breathBehind);
         return;
     }
 
@@ -432,41 +432,15 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     const int32_t frame = ChooseFrame(animation, frames, hasCommand ? &command : nullptr);
     restProgress = IsResting(state) && frames > 1 ? float(frame) / float(frames - 1) : 0.0f;
     // Asleep at the station: the last rest frame starts the sleep emitter over the head.
-    if (state == kStateResting && frame == frames - 1 && m_sleepEmitter) {
-        m_sleepEmitter->SetPosition(world.x + kSleepEmitterX, world.y + kSleepEmitterY, 0.0f);
-        m_sleepEmitter->SetEmitting(true);
-    }
+    if (state == kStateResting && frame == frames - 1)
+        m_emitters.StartSleep(world.x + kSleepEmitterX, world.y + kSleepEmitterY);
     body->SetFrame(frame);
     const float height = float(body->GetFrameHeight(frame));
     bounce = std::sin(4.0f * age);
     headPoint = {float(x), float(y) - height - 18.0f + 5.0f * bounce};
     Engine::Graphics::DrawCenteredAt(queue, *body, x, int32_t(float(y) + 0.1f * height - height / 2.0f), color,
                                      kBodyFlags | (animation.mirrored ? kMirrorFlag : 0u));
-    DrawEmittersInFront(queue, breathBehind);
-}
-
-void CHotelUnit::DrawEmitter(Particles::CVulkEmitterInstance* emitter, CDrawQueue& queue) const
-{
-    VulkParticles::IVulkParticleEmitter* kit = emitter ? emitter->GetEmitter() : nullptr;
-    if (!kit || !level)
-        return;
-    // The particles live in world pixels (the update places the emitter there); the level's draw
-    // offset brings them onto the screen. What the queue holds is drawn first, so that the
-    // particles lie over it.
-    queue.Flush(false);
-    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
-    kit->SetOffset(float(offset.x), float(offset.y), 0.0f);
-    emitter->Render();
-    kit->SetOffset(0.0f, 0.0f, 0.0f);
-}
-
-void CHotelUnit::DrawEmittersInFront(CDrawQueue& queue, bool breathDrawn) const
-{
-    if (!breathDrawn)
-        DrawEmitter(m_breathEmitter.Get(), queue);
-    for (Particles::CVulkEmitterInstance* emitter : {m_sleepEmitter.Get(), m_stationEmitter.Get()})
-        if (emitter && emitter->IsEmitting())
-            DrawEmitter(emitter, queue);
+    m_emitters.DrawEmittersInFront(queue, breathBehind);
 }
 
 void CHotelUnit::DrawFocus(CDrawQueue& queue)
@@ -494,7 +468,7 @@ void CHotelUnit::DrawFocus(CDrawQueue& queue)
     const float scaleY = 1.0f - t;
     const float left = tipX - pivotX * width;
     const float top = tipY - pivotY * height * scaleY;
-    Engine::Graphics::DrawImageFlags(queue, *arrow, left, top, 1.0f, scaleY, AlphaColor(1.0f - balloonAlpha),
+    Engine::Graphics::DrawImageFlags(queue, *arrow, left, top, 1.0f, scaleY, AlphaColor(1.0f - m_balloon.balloonAlpha),
                                      kBodyFlags);
 }
 

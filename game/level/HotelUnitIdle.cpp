@@ -1,7 +1,8 @@
-// A unit's idle behaviour, run by its update while it carries no order: it relaxes, talks with
-// another character standing at the same point of interest, walks to a station when a need is
-// low, follows its hint target, or wanders to a point of interest chosen by weight. Every
-// order given here is an ordinary pattern handed over by the station or point (UseByUnit).
+// A unit's idle behaviour, run by its update while it carries no order: it relaxes
+// (UnitRelax.cpp), talks with another character standing at the same point of interest, walks
+// to a station when a need is low, follows its hint target, or wanders to a point of interest
+// chosen by weight. Every order given here is an ordinary pattern handed over by the station
+// or point (UseByUnit).
 #include <cstdint>
 #include <vector>
 
@@ -19,19 +20,11 @@ namespace {
 
 constexpr const char* kMinTalkTime = "GAME_UNIT_MIN_TALK_TIME";
 constexpr const char* kMaxTalkTime = "GAME_UNIT_MAX_TALK_TIME";
-constexpr const char* kDogColdTime = "GAME_UNIT_DOG_COLD_TIME";
-constexpr const char* kDogRelaxTime = "GAME_UNIT_DOG_RELAX1_TIME";
 constexpr const char* kMinFollowPause = "GAME_UNIT_MIN_FOLLOW_PAUSE_TIME";
 constexpr const char* kMaxFollowPause = "GAME_UNIT_MAX_FOLLOW_PAUSE_TIME";
 constexpr const char* kDogMinFollowPause = "GAME_UNIT_DOG_MIN_FOLLOW_PAUSE_TIME";
 constexpr const char* kDogMaxFollowPause = "GAME_UNIT_DOG_MAX_FOLLOW_PAUSE_TIME";
 
-// Relax variants.
-constexpr int32_t kRelaxCold = 0;
-constexpr int32_t kRelaxOne = 1;
-constexpr int32_t kRelaxTwo = 2;
-// The dog's draw: 0 is the cold variant, 1 to this the first relax.
-constexpr uint32_t kDogRelaxDraws = 5;
 
 // Whether the level's room path leads from the unit's room to the room.
 bool CanReach(const CHotelLevel& level, const CHotelRoom* from, const CHotelRoom* to)
@@ -40,36 +33,6 @@ bool CanReach(const CHotelLevel& level, const CHotelRoom* from, const CHotelRoom
 }
 
 } // namespace
-
-void CHotelUnit::StartRelax(float dt)
-{
-    if (relaxing)
-        return;
-    // The dog stays alert while a hint shows it the way with the camera.
-    if (isDog && hintActive && hintCamera)
-        return;
-    timeUntilRelax -= dt;
-    // Without a relax rate the relax would never end: it does not start.
-    if (timeUntilRelax >= 0.0f || relaxFps <= 0.0f)
-        return;
-    if (!(poiWait > idleClock + float(relaxFrameCount) / relaxFps))
-        return;
-    relaxClock = 0.0f;
-    relaxing = 1;
-    Engine::CRandom& random = level->GetRandom();
-    if (isDog) {
-        const uint32_t lowest = (inCold || (hintActive && !hintCamera)) ? 0 : 1;
-        if (random.RangeInt(lowest, kDogRelaxDraws) == 0) {
-            relaxVariant = kRelaxCold;
-            relaxLength = level->Resources().GetFloatSetting(kDogColdTime);
-        } else {
-            relaxVariant = kRelaxOne;
-            relaxLength = level->Resources().GetFloatSetting(kDogRelaxTime);
-        }
-        return;
-    }
-    relaxVariant = inCold ? kRelaxCold : (random.RangeInt(0, 1) == 0 ? kRelaxOne : kRelaxTwo);
-}
 
 void CHotelUnit::StartTalk()
 {
@@ -102,13 +65,13 @@ void CHotelUnit::ChooseSomethingToDo()
     // The rooms carry no far mark, so a unit in any room looks for stations.
     if (!isDog && room) {
         std::vector<int32_t> low;
-        if (FindLowNeeds(low))
+        if (m_needs.FindLowNeeds(low))
             for (const int32_t need : low)
                 if (GoToStation(need))
                     return;
     }
     // Else the dog's hint is followed, or a point of interest chosen.
-    if (hintActive)
+    if (m_hint.hintActive)
         FollowHintTarget();
     else
         GoToRandomPOI();
@@ -195,7 +158,7 @@ void CHotelUnit::GoToRandomPOI()
 
 void CHotelUnit::FollowHintTarget()
 {
-    if (!hintActive)
+    if (!m_hint.hintActive)
         return;
     // A pause before the next follow; no talk meanwhile.
     const float low = level->Resources().GetFloatSetting(isDog ? kDogMinFollowPause : kMinFollowPause);
@@ -204,13 +167,13 @@ void CHotelUnit::FollowHintTarget()
     poiWait = level->GetRandom().RangeFloat(low, high);
     // A live unit is followed; a negative id walks to the hint's point; else the object.
     HotelPatterns::CBasePattern* pattern = nullptr;
-    const Engine::ref_ptr<CHotelUnit> other = hintTargetId >= 0 ? level->Units().FindUnit(hintTargetId) : nullptr;
+    const Engine::ref_ptr<CHotelUnit> other = m_hint.hintTargetId >= 0 ? level->Units().FindUnit(m_hint.hintTargetId) : nullptr;
     if (other && other.Get() != this) {
         pattern = new HotelPatterns::CFollow(this, true, other.Get());
-    } else if (hintTargetId < 0) {
-        const Engine::Geometry::CVector2 cell = level->Navigation().WorldToCell(hintTargetPoint.x, hintTargetPoint.y);
+    } else if (m_hint.hintTargetId < 0) {
+        const Engine::Geometry::CVector2 cell = level->Navigation().WorldToCell(m_hint.hintTargetPoint.x, m_hint.hintTargetPoint.y);
         pattern = new HotelPatterns::CFollow(this, cell.x, cell.y);
-    } else if (const Engine::ref_ptr<IGameObject> object = level->Objects().GetObjectById(hintTargetId)) {
+    } else if (const Engine::ref_ptr<IGameObject> object = level->Objects().GetObjectById(m_hint.hintTargetId)) {
         pattern = new HotelPatterns::CFollow(this, false, object.Get());
     }
     // The pattern replaces the unit's order (SetPattern cancels with its keep-state byte);

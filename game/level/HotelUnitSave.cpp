@@ -39,6 +39,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/SceneObjects.h"
+#include "game/level/UnitBalloon.h"
 
 namespace HotelObjects {
 
@@ -135,7 +136,7 @@ Engine::ref_ptr<IGameObject> FindPointOfInterest(const CHotelLevel* level, int32
 
 } // namespace
 
-void CHotelUnit::CHelpItem::Serialize(::CArchive& archive)
+void CUnitBalloon::CHelpItem::Serialize(::CArchive& archive)
 {
     CFieldIO io(archive);
     io.String(text);
@@ -160,20 +161,20 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     IGameObject::Serialize(archive, version);
     alpha = 1.0f;
     // Hint record.
-    io.Byte(hintActive);
-    io.Byte(hintGlided);
-    io.Int(japCounter);
-    io.Int(hintTargetId);
-    io.Int(hintSecondId);
-    io.Point(hintTargetPoint);
-    io.Byte(hintCamera);
-    io.Byte(hintHasPoint);
-    io.Point(hintCameraPoint);
+    io.Byte(m_hint.hintActive);
+    io.Byte(m_hint.hintGlided);
+    io.Int(m_hint.japCounter);
+    io.Int(m_hint.hintTargetId);
+    io.Int(m_hint.hintSecondId);
+    io.Point(m_hint.hintTargetPoint);
+    io.Byte(m_hint.hintCamera);
+    io.Byte(m_hint.hintHasPoint);
+    io.Point(m_hint.hintCameraPoint);
     // The balloon's size, the shadow, the facing, the room title, the animation clock, the remembered cell.
-    io.Size(balloonSize);
+    io.Size(m_balloon.balloonSize);
     io.Byte(shadowStyle);
     io.Float(facing);
-    io.Int(titleRoomId);
+    io.Int(m_roomTitle.titleRoomId);
     io.Float(animationClock);
     io.Point(rememberedCell);
     // The record holds no pattern and no command: a unit saved in a state that only its
@@ -201,44 +202,44 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.Point(position);
     // Cold and rest, the last pattern, where to look.
     io.Flag(inCold);
-    io.Byte(relaxing);
-    io.Float(relaxClock);
-    io.Float(timeUntilRelax);
-    io.Int(relaxVariant);
+    io.Byte(m_relax.relaxing);
+    io.Float(m_relax.relaxClock);
+    io.Float(m_relax.timeUntilRelax);
+    io.Int(m_relax.relaxVariant);
     io.Int(lastPatternKind);
     io.Byte(lookAtPending);
     io.Point(lookAtPoint);
     // Balloon; a loaded balloon starts hidden and fades in again.
-    io.String(helpText);
-    io.String(balloonText);
-    io.Int(hintTextWidth);
-    io.Float(balloonClock);
-    io.Int(helpShowTime);
-    io.Int(helpHideTime);
+    io.String(m_balloon.helpText);
+    io.String(m_balloon.balloonText);
+    io.Int(m_balloon.hintTextWidth);
+    io.Float(m_balloon.balloonClock);
+    io.Int(m_balloon.helpShowTime);
+    io.Int(m_balloon.helpHideTime);
     io.ZeroInt();
     io.ZeroInt();
-    io.Int(needCycleIndex);
+    io.Int(m_balloon.needCycleIndex);
     // The balloon's turn among the needs: the game counts it on modulo the needs.
-    if (!io.Storing() && (needCycleIndex < 0 || needCycleIndex >= kNeedKinds))
+    if (!io.Storing() && (m_balloon.needCycleIndex < 0 || m_balloon.needCycleIndex >= kNeedKinds))
         throw Engine::CException("CHotelUnit::Serialize(...) : FAILED : the need turn %d is not one of the %d needs",
-                                 needCycleIndex, kNeedKinds);
-    io.Byte(balloonShowsNeed);
-    io.Byte(balloonVisible);
-    io.Float(balloonAlpha);
+                                 m_balloon.needCycleIndex, kNeedKinds);
+    io.Byte(m_balloon.balloonShowsNeed);
+    io.Byte(m_balloon.balloonVisible);
+    io.Float(m_balloon.balloonAlpha);
     if (!io.Storing())
-        balloonAlpha = 0.0f;
+        m_balloon.balloonAlpha = 0.0f;
     // Holding still, the bark, how fast the needs fall.
     io.Byte(holdPosition);
-    io.Byte(barkEnabled);
-    io.Float(needFallFactor);
+    io.Byte(m_hint.barkEnabled);
+    io.Float(m_needs.needFallFactor);
     io.ZeroByte();
     io.ZeroInt();
     // Gauges and needs.
     for (int32_t i = 0; i < kNeedKinds; ++i) {
-        io.Float(chargeGauge[i]);
-        io.Byte(chargeFull[i]);
+        io.Float(m_needs.chargeGauge[i]);
+        io.Byte(m_needs.chargeFull[i]);
     }
-    for (CNeed& need : needs)
+    for (CNeed& need : m_needs.needs)
         need.Serialize(archive);
     // Points of interest, by id.
     int32_t lastId = LiveObjectId(level, m_lastPOI);
@@ -249,7 +250,14 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
         m_lastPOI = FindPointOfInterest(level, lastId);
         m_currentPOI = FindPointOfInterest(level, currentId);
     }
-    // Help items.
+    // Help items and the balloon's item ids.
+    m_balloon.SerializeItems(archive);
+    return true;
+}
+
+void CUnitBalloon::SerializeItems(::CArchive& archive)
+{
+    CFieldIO io(archive);
     int32_t helpCount = int32_t(m_helpItems.size());
     io.Int(helpCount);
     if (io.Storing()) {
@@ -275,7 +283,6 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
             io.Int(itemId);
         m_balloonItemIds = std::move(ids);
     }
-    return true;
 }
 
 } // namespace HotelObjects

@@ -19,12 +19,6 @@ using Engine::Geometry::CVector2;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// Messages live four seconds.
-constexpr float kMessageRate = 0.25f;
-// The emitters sit this far above the feet; the dog's balloon of items is this square.
-constexpr float kEmitterHeight = 60.0f;
-constexpr int32_t kDogBalloonSize = 60;
-constexpr float kDogBalloonLift = 70.0f;
 // While the last pattern was of this kind the unit does not turn to its hint target.
 constexpr int32_t kPatternKeepsFromHint = 3;
 
@@ -53,29 +47,29 @@ bool CHotelUnit::Update(double dt, double time)
         return false;
     const auto step = float(dt);
     // Messages, selection countdown, talk printing, dance clock, room title.
-    UpdateMessages(step);
+    m_balloon.UpdateMessages(step);
     UpdateClocks(step);
     // Emitters.
     if (!isDog)
-        UpdateEmitters(step, time);
+        m_emitters.UpdateEmitters(step, time);
     // Age and balloon clock.
     age += step;
-    balloonClock += step;
+    m_balloon.balloonClock += step;
     // Charge gauges with the need of the running charge command.
     const SPatternView view = DescribePattern();
-    UpdateChargeGauges(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
+    m_needs.UpdateChargeGauges(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
     // Balloon alpha and the dog's hint camera.
-    UpdateBalloonAlpha(step);
+    m_balloon.UpdateBalloonAlpha(step);
     if (isDog)
-        UpdateDogHintCamera(view);
+        m_hint.UpdateDogHintCamera(view);
     // Room.
     room = level->Rooms().FindRoom(roomId);
     // Balloon.
-    UpdateBalloon();
+    m_balloon.UpdateBalloon();
     // Needs.
-    UpdateNeedsFall(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
+    m_needs.UpdateNeedsFall(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
     // Relax progress.
-    UpdateRelaxProgress(step);
+    m_relax.UpdateRelaxProgress(step);
     // Pattern, or the idle rules.
     if (m_pattern)
         UpdateWithPattern(dt, time);
@@ -128,116 +122,14 @@ bool CHotelUnit::UpdateHeldOrReleased(double dt, double time)
     return true;
 }
 
-void CHotelUnit::UpdateMessages(float dt)
-{
-    for (SMessage& message : m_messages)
-        message.progress += dt * kMessageRate;
-    std::erase_if(m_messages, [](const SMessage& message) { return message.progress > 1.0f; });
-}
-
 void CHotelUnit::UpdateClocks(float dt)
 {
     selectionCountdown -= dt;
     // The talk balloon's letters.
     talkBalloon.printingEffect.Update(dt);
-    danceClock = state == kUnitDancing ? danceClock + dt : 0.0f;
+    m_dance.danceClock = state == kUnitDancing ? m_dance.danceClock + dt : 0.0f;
     // The room title (UnitRoomTitle.cpp).
-    UpdateRoomTitle(dt);
-}
-
-void CHotelUnit::UpdateEmitters(float dt, double time)
-{
-    // Direction: the facing to the nearest eighth of a turn.
-    const double eighth = kPi / 4;
-    const double a = std::floor((double(facing) + kPi / 8) / eighth) * eighth;
-    emitterDirection = {float(std::cos(a) * 1000.0), float(std::sin(a) * 1000.0)};
-    // Position: the feet in world pixels, raised.
-    const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
-    emitterPosition = {feet.x, feet.y - kEmitterHeight};
-    // Breath in the cold; the second character's period is a little longer. A period of 0
-    //    or less in the data gives no breath rather than a division by zero.
-    bool breathing = false;
-    if (inCold) {
-        breathClock += dt;
-        const double base = level->Resources().GetFloatSetting(kBreathEmitterPeriod);
-        const double period = base + double(id - kFirstCharacterId) * base * kBreathPeriodSpread;
-        if (period > 0.0)
-            breathing = std::fmod(breathClock, period) <= level->Resources().GetFloatSetting(kBreathEmitterActiveTime);
-    } else {
-        breathClock = 0.0;
-    }
-    // The emitters at the position, advanced.
-    for (Particles::CVulkEmitterInstance* emitter : {m_breathEmitter.Get(), m_sleepEmitter.Get()}) {
-        if (!emitter)
-            continue;
-        if (VulkParticles::IVulkParticleEmitter* kit = emitter->GetEmitter())
-            kit->SetOffset(0.0f, 0.0f, 0.0f);
-        emitter->SetPosition(emitterPosition.x, emitterPosition.y, 0.0f);
-        if (emitter == m_breathEmitter.Get())
-            emitter->SetEmitting(breathing);
-        emitter->Update(float(time), dt);
-    }
-    // The station emitter runs on the scene's clock (the instance takes its own start off).
-    if (m_stationEmitter) {
-        if (IHotelGameScreen* screen = level->GetGameScreen())
-            m_stationEmitter->Update(float(screen->GetSceneTime()), dt);
-    }
-}
-
-void CHotelUnit::UpdateDogHintCamera(const SPatternView& view)
-{
-    if (!hintActive || !hintCamera || hintGlided)
-        return;
-    const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
-    float lift = float(spriteHeight);
-    if (!m_balloonItemIds.empty())
-        lift += kDogBalloonLift;
-    level->Camera().StartCameraGlide(false, feet.x, feet.y - lift);
-    if (m_pattern && view.commandKind != kCommandMove) {
-        hintGlided = 1;
-        if (hintHasPoint)
-            level->Camera().StartCameraGlide(false, hintCameraPoint.x, hintCameraPoint.y);
-    }
-}
-
-void CHotelUnit::UpdateBalloon()
-{
-    // The dog's balloon of items is shown exactly while it lists items.
-    if (isDog) {
-        balloonSize = {kDogBalloonSize, kDogBalloonSize};
-        balloonAlpha = m_balloonItemIds.empty() ? 0.0f : 1.0f;
-        balloonVisible = m_balloonItemIds.empty() ? 0 : 1;
-        return;
-    }
-    // The characters' help and need balloons (UnitBalloons.cpp).
-    UpdateHelpBalloon();
-}
-
-void CHotelUnit::UpdateRelaxProgress(float dt)
-{
-    if (!relaxing)
-        return;
-    const float fps = relaxFps;
-    // Without a positive rate the animation cannot advance: the relax ends now.
-    bool over = fps <= 0.0f;
-    if (!over) {
-        relaxClock += fps * dt;
-        if (isDog || inCold)
-            over = relaxClock / fps > relaxLength;
-        else
-            over = relaxClock >= float(relaxFrameCount);
-    }
-    if (over) {
-        relaxing = 0;
-        DrawRelaxDelay();
-    }
-}
-
-void CHotelUnit::DrawRelaxDelay()
-{
-    const float low = tuning.pauseMin;
-    const float high = tuning.pauseMax;
-    timeUntilRelax = low == high ? low : level->GetRandom().RangeFloat(low, high);
+    m_roomTitle.UpdateRoomTitle(dt);
 }
 
 void CHotelUnit::UpdateWithPattern(double dt, double time)
@@ -286,9 +178,9 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
         }
         CancelCommand(false);
         state = kUnitStanding;
-        DrawRelaxDelay();
-        if (isDog && hintActive && !hintCamera)
-            timeUntilRelax = 0.0f;
+        m_relax.DrawRelaxDelay();
+        if (isDog && m_hint.hintActive && !m_hint.hintCamera)
+            m_relax.timeUntilRelax = 0.0f;
         animationClock = 0.0f;
     }
     // Idle clocks.
@@ -303,7 +195,7 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
     if (!selected && hovered)
         selectionCountdown = level->Resources().GetFloatSetting(kAfterHoverStandTime);
     // Rest comes when nothing happens for a while.
-    StartRelax(dt);
+    m_relax.StartRelax(dt);
     // Talk and idle clocks.
     if (!selected && !hovered) {
         talkClock += dt;
@@ -318,7 +210,7 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
     }
     // Something to do.
     if (!selected && !hovered && !holdPosition &&
-        (poiWait < idleClock || (hintActive && lastPatternKind != kPatternKeepsFromHint)))
+        (poiWait < idleClock || (m_hint.hintActive && lastPatternKind != kPatternKeepsFromHint)))
         ChooseSomethingToDo();
 }
 
@@ -328,7 +220,7 @@ void CHotelUnit::UpdateFacing()
         return;
     const SPatternView view = DescribePattern();
     // A relaxing character faces the viewer.
-    if (!m_pattern && relaxing && !isDog && !holdPosition && !IsFacingVertical(facing)) {
+    if (!m_pattern && m_relax.relaxing && !isDog && !holdPosition && !IsFacingVertical(facing)) {
         facing = float(kPi / 2);
         return;
     }

@@ -180,7 +180,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     if (kind == kBoneKind) {
         m_level.DogHint().firstBoneFound = true;
     } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit()) {
-        unit->OnFunAchievementPickup();
+        unit->Needs().OnFunAchievementPickup();
     }
     if (const char* sound = PickUpSound(kind))
         m_level.Sounds().PlaySound(sound);

@@ -49,6 +49,6 @@ void CLevelDance::Load()
             CLog::Get().WriteLine("CHotelLevel::LoadDance() : '%s' has no dance for unit %d", kDanceFile, unitId);
             continue;
         }
-        unit->LoadDance(scripts[size_t(i)].c_str());
+        unit->Dance().LoadDance(scripts[size_t(i)].c_str());
     }
 }

@@ -113,7 +113,7 @@ bool CLevelDogHint::IsDogBusy() const
     if (quests && quests->GetStageHintTime() < quests->GetDogHintClock())
         return true;
     const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
-    return dog && (dog->hintActive || dog->hintShown);
+    return dog && (dog->Hint().hintActive || dog->Hint().hintShown);
 }
 
 bool CLevelDogHint::IsDogHintAvailable() const
@@ -142,7 +142,7 @@ void CLevelDogHint::UseDogHint()
     // The dog drops what it follows (the hinted object too) and its order; its record of
     // a shown hint stays.
     if (const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog()) {
-        dog->SetHintTarget(0, false, 0, false, false, CVector2{}, CVector2{});
+        dog->Hint().SetHintTarget(0, false, 0, false, false, CVector2{}, CVector2{});
         dog->CancelCommand(false);
     }
     // The button jumps to the new count.
@@ -185,7 +185,7 @@ void CLevelDogHint::ClearDogHintObject()
 bool CLevelDogHint::IsInputLocked() const
 {
     const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
-    return dog && dog->isDog && dog->hintActive && dog->hintCamera && !dog->hintGlided;
+    return dog && dog->isDog && dog->Hint().hintActive && dog->Hint().hintCamera && !dog->Hint().hintGlided;
 }
 
 bool CLevelDogHint::IsTalkStepCurrent() const
@@ -221,8 +221,8 @@ void CLevelDogHint::SendDogWithHint(int32_t targetId, const std::vector<int32_t>
     if (!dog)
         return;
     // The dog leads with the camera; its balloon shows the hint's items.
-    dog->SetHintTarget(-1, true, targetId, true, hasPoint, targetPoint, cameraPoint);
-    dog->SetBalloonItemIds(items, targetId);
+    dog->Hint().SetHintTarget(-1, true, targetId, true, hasPoint, targetPoint, cameraPoint);
+    dog->Balloon().SetBalloonItemIds(items, targetId);
 }
 
 void CLevelDogHint::Update()
@@ -236,13 +236,13 @@ void CLevelDogHint::Update()
     // No hint due: whatever the dog shows is withdrawn (once; the follow order restarts the
     // dog's bark turns, so it is not given again every step).
     if (!(quests->GetStageHintTime() < quests->GetDogHintClock())) {
-        if (dog->hintActive || hintHighlightedObject != 0)
-            dog->SetHintTarget(-1, false, -1, false, false, CVector2{}, CVector2{});
-        dog->hintShown = 0;
+        if (dog->Hint().hintActive || hintHighlightedObject != 0)
+            dog->Hint().SetHintTarget(-1, false, -1, false, false, CVector2{}, CVector2{});
+        dog->Hint().hintShown = 0;
         return;
     }
     // Only a free dog gets a hint.
-    if (dog->hintActive || dog->hintShown)
+    if (dog->Hint().hintActive || dog->Hint().hintShown)
         return;
     bool itemsOnly = false;
     std::vector<int32_t> items;
@@ -253,7 +253,7 @@ void CLevelDogHint::Update()
     const std::vector<int32_t> hintItems = itemsOnly ? std::vector<int32_t>() : items;
     if (target < 0) {
         // The hint is the items alone: the dog shows them where it stands.
-        dog->hintShown = 1;
+        dog->Hint().hintShown = 1;
         dog->CancelCommand(false);
         m_level.Camera().CenterCameraOnObject(dog.Get());
         const CVector2 here = m_level.Navigation().CellToWorld(dog->position.x, dog->position.y);
@@ -274,7 +274,7 @@ void CLevelDogHint::Update()
     }
     std::vector<CHotelPortal*> portals;
     if (m_level.Rooms().FindRoomPath(origin, targetRoom, &portals, false, false, nullptr, true)) {
-        dog->hintShown = 1;
+        dog->Hint().hintShown = 1;
         if (target == 0)
             m_level.DogHint().DelayNextDogHint();
         else
@@ -319,7 +319,7 @@ bool CLevelDogHint::SendDogThroughTeleports(const ref_ptr<IGameObject>& object,
             items.clear();
             if (character >= 0)
                 items.push_back(character + kDogHintCharacterMarker);
-            dog->hintShown = 1;
+            dog->Hint().hintShown = 1;
             SendDogWithHint(teleport->id, items, character, false, CVector2{}, CVector2{});
             return true;
         }
@@ -328,7 +328,7 @@ bool CLevelDogHint::SendDogThroughTeleports(const ref_ptr<IGameObject>& object,
         return false;
     // Every teleport on the way has been used: the dog goes to the first and the camera shows
     // the object beyond it.
-    dog->hintShown = 1;
+    dog->Hint().hintShown = 1;
     SendDogWithHint(first->id, items, unitIndex, true, ObjectRectCentre(*first),
                     object ? ObjectRectCentre(*object) : ObjectRectCentre(*first));
     return true;
@@ -340,10 +340,10 @@ void CLevelDogHint::AutoApply()
     const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     if (!dog)
         return;
-    const int32_t target = dog->hintActive ? dog->hintTargetId : -1;
+    const int32_t target = dog->Hint().hintActive ? dog->Hint().hintTargetId : -1;
     std::vector<int32_t> items;
     int32_t character = -1;
-    for (const int32_t id : dog->GetBalloonItemIds()) {
+    for (const int32_t id : dog->Balloon().GetBalloonItemIds()) {
         if (id >= 0)
             items.push_back(id);
         else if (id >= kDogHintCharacterMarker && id < kDogHintCharacterMarker + 2)

@@ -217,8 +217,8 @@ void CLevelDrawing::ReadDrawAnimation()
     for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         unit->workAnimation = unit->IsDog() ? a.dogWork : a.work;
         unit->restFps = a.restFps;
-        unit->danceFps = a.danceFps;
-        unit->danceStartDelay = a.pauseBeforeDance;
+        unit->Dance().danceFps = a.danceFps;
+        unit->Dance().danceStartDelay = a.pauseBeforeDance;
     }
 }
 

@@ -68,10 +68,10 @@ void CLevelInteractionModes::AnswerYes()
     bool waited = false;
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
         const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id);
-        if (!unit || !unit->questionWait)
+        if (!unit || !unit->Balloon().questionWait)
             continue;
         waited = true;
-        unit->questionWait = 0;
+        unit->Balloon().questionWait = 0;
         if (HotelPatterns::CBasePattern* pattern = unit->GetPattern())
             pattern->answeredYes = 1;
     }
@@ -96,9 +96,9 @@ void CLevelInteractionModes::AnswerNo()
     // The characters that wait for the answer drop their order (and take up their own again).
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
         const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id);
-        if (!unit || !unit->questionWait)
+        if (!unit || !unit->Balloon().questionWait)
             continue;
-        unit->questionWait = 0;
+        unit->Balloon().questionWait = 0;
         // Opacity back to 1, path requests withdrawn, the pattern aborted and dropped.
         unit->CancelCommand(true);
         unit->patternRestart = 1;
@@ -128,7 +128,7 @@ void CLevelInteractionModes::RememberAskedQuest(int32_t unitId, int32_t stage, i
 bool CLevelInteractionModes::HasCharacterRequest() const
 {
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1})
-        if (const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id); unit && unit->questionShow)
+        if (const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id); unit && unit->Balloon().questionShow)
             return true;
     return false;
 }
@@ -138,9 +138,9 @@ Engine::ref_ptr<CHotelUnit> CLevelInteractionModes::TakeCharacterRequest()
     Engine::ref_ptr<CHotelUnit> asking;
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
         const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id);
-        if (!unit || !unit->questionShow)
+        if (!unit || !unit->Balloon().questionShow)
             continue;
-        unit->questionShow = 0;
+        unit->Balloon().questionShow = 0;
         if (!asking) {
             asking = unit;
             continue;
@@ -148,7 +148,7 @@ Engine::ref_ptr<CHotelUnit> CLevelInteractionModes::TakeCharacterRequest()
         // One question at a time: the other character gives up its order and its question, so
         // that the answer to the first reaches neither its wait nor its quest.
         unit->CancelCommand(false);
-        unit->questionWait = 0;
+        unit->Balloon().questionWait = 0;
         m_askedQuests[CharacterSlot(id)] = SAskedQuest();
     }
     return asking;
@@ -156,7 +156,7 @@ Engine::ref_ptr<CHotelUnit> CLevelInteractionModes::TakeCharacterRequest()
 
 bool CLevelInteractionModes::ShowAskDialog(CHotelUnit* unit)
 {
-    if (!unit || !m_level.GetGameInterface() || !m_level.GetGameInterface()->ShowAskQuestion(unit->questionText))
+    if (!unit || !m_level.GetGameInterface() || !m_level.GetGameInterface()->ShowAskQuestion(unit->Balloon().questionText))
         return false;
     m_askingCharacter = CharacterSlot(unit->id);
     return true;

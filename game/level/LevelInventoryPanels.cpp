@@ -205,7 +205,7 @@ float CLevelInventoryPanels::GetSelectedUnitNeed(int32_t index) const
     const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     if (!unit || index < 0 || index >= kNeedCount)
         return 1.0f;
-    return unit->GetNeed(index);
+    return unit->Needs().GetNeed(index);
 }
 
 void CLevelInventoryPanels::UseNeedItem(IGameObject* item)
@@ -218,7 +218,7 @@ void CLevelInventoryPanels::UseNeedItem(IGameObject* item)
         CLog::Get().WriteLine("CHotelLevel::UseNeedItem(%d) : REFUSED : the item names no need (%d)", item->id, need);
         return;
     }
-    if (unit->GetNeed(need) >= kPanelFullNeed) {
+    if (unit->Needs().GetNeed(need) >= kPanelFullNeed) {
         m_level.Sounds().PlaySound(kPanelNeedSounds[need]);
         if (const Engine::ref_ptr<IGameObject> target = m_level.Objects().GetObjectById(item->parentId))
             target->UseByUnit(unit);

@@ -228,7 +228,7 @@ void CLevelNavigation::UpdatePathFinder()
     Engine::ref_ptr<HotelObjects::CHotelUnit> favoured = m_level.Units().GetSelectedUnit();
     const IHotelQuestManager* quests = m_level.GetQuestManager();
     if (quests && quests->GetStageHintTime() < quests->GetDogHintClock())
-        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level.Units().GetDog(); dog && !dog->hintGlided)
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level.Units().GetDog(); dog && !dog->Hint().hintGlided)
             favoured = dog;
     m_pathFinder->Update(favoured);
 }

@@ -25,7 +25,7 @@ void CLevelNeeds::ApplyStartLowNeed(int32_t need)
     float value = m_level.Resources().GetFloatSetting(kStartLowNeed);
     value = std::isnan(value) ? 0.0f : (value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value));
     for (const auto& [id, unit] : m_level.Units().GetUnits())
-        unit->SetNeed(need, value);
+        unit->Needs().SetNeed(need, value);
 }
 
 void CLevelNeeds::ApplyStartLowNeedForObject(const HotelObjects::IGameObject& object)

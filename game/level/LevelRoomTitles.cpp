@@ -56,7 +56,7 @@ void CLevelRoomTitles::DrawRoomTitle()
     // Only while the selected unit shows a room title.
     const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.Resources().GetResourceSet();
-    if (!unit || !unit->HasRoomTitle() || !resources)
+    if (!unit || !unit->RoomTitle().HasRoomTitle() || !resources)
         return;
     Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     if (!device)
@@ -66,12 +66,12 @@ void CLevelRoomTitles::DrawRoomTitle()
     Engine::Graphics::CTextTool tool(device);
     tool.SetFont(resources->GetFont(kRoomTitleFont));
     // White at the title's alpha.
-    const float opacity = std::clamp(unit->GetRoomTitleAlpha(), 0.0f, 1.0f);
+    const float opacity = std::clamp(unit->RoomTitle().GetRoomTitleAlpha(), 0.0f, 1.0f);
     tool.SetColor(0x00FFFFFFu | (uint32_t(int32_t(opacity * 255.0f)) << 24));
     // Centred over the bottom of the screen.
     int32_t width = 0, height = 0;
     m_level.Resources().GetScreenSize(width, height);
-    tool.PrintInRect(unit->GetRoomTitleText().c_str(), 0.0f, float(height - m_level.Resources().GetIntSetting(kRoomTitleDeltaY)),
+    tool.PrintInRect(unit->RoomTitle().GetRoomTitleText().c_str(), 0.0f, float(height - m_level.Resources().GetIntSetting(kRoomTitleDeltaY)),
                      float(width), float(height), kRoomTitleTextFlags, kRoomTitleDrawFlags);
 }
 

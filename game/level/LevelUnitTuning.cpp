@@ -77,7 +77,7 @@ void CLevelUnits::UpdateTuning()
         tuning.needHintRepeat = needHintRepeat;
         // 2. Cold animation.
         tuning.coldAnimationRate = dog ? dogColdFps : coldFps;
-        unit->relaxFps = tuning.coldAnimationRate;
+        unit->Relax().relaxFps = tuning.coldAnimationRate;
         tuning.coldAnimationFrames = coldFrames;
         tuning.outerRoomColdBegin = dog ? dogColdBegin : coldBegin;
         tuning.outerRoomColdEnd = dog ? dogColdEnd : coldEnd;
@@ -93,7 +93,7 @@ void CLevelUnits::UpdateTuning()
         }
         // 4. Speed factor from the stars: a unit's bonus value is its rest need, and a good rest
         //    level makes walking faster.
-        unit->bonusValue = unit->GetNeed(HotelObjects::kNeedRest);
+        unit->bonusValue = unit->Needs().GetNeed(HotelObjects::kNeedRest);
         float factor = 1.0f;
         if (!dog && unit->bonusValue >= star1)
             factor = 1.0f + (unit->bonusValue <= star2 ? walk1 : walk2);
@@ -108,6 +108,6 @@ void CLevelUnits::UpdateTuning()
         unit->walkAnimationRate = factor * base * (dog && unit.Get() != selected.Get() ? dogWalkAnimation : walkFps);
         // 7. The rates at which the unit's needs fall.
         for (int32_t i = 0; i < kNeedCount; ++i)
-            unit->needRates[i] = m_level.Units().needDecayRates[i];
+            unit->Needs().needRates[i] = m_level.Units().needDecayRates[i];
     }
 }

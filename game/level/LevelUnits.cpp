@@ -52,8 +52,8 @@ void CLevelUnits::Load(const CVector2& start)
         // cell (0, 0), outside the world's rooms, until something moved them.
         unit->position = unit->startCell;
         unit->rememberedCell = unit->startCell;
-        unit->needChargeTimes = m_needChargeTimes;
-        unit->needUseTimes = m_needUseTimes;
+        unit->Needs().needChargeTimes = m_needChargeTimes;
+        unit->Needs().needUseTimes = m_needUseTimes;
         const float pauseMax = m_level.Resources().GetFloatSetting(kUnitStartPauseMax);
         const float pauseMin = m_level.Resources().GetFloatSetting(kUnitStartPauseMin);
         float pause = pauseMin;
@@ -187,14 +187,14 @@ void CLevelUnits::SetUnitAlwaysStand(int32_t unitId, bool alwaysStand)
 void CLevelUnits::SetDogBarkEnabled(bool enabled)
 {
     if (ref_ptr<CHotelUnit> dog = GetDog())
-        dog->barkEnabled = enabled ? 1 : 0;
+        dog->Hint().barkEnabled = enabled ? 1 : 0;
 }
 
 void CLevelUnits::SendDogToHelpObjects(const std::vector<int32_t>& ids, int32_t extra)
 {
     // The dog's item balloon shows the objects (an empty list takes the balloon away).
     if (ref_ptr<CHotelUnit> dog = GetDog())
-        dog->SetBalloonItems(!ids.empty(), ids, extra);
+        dog->Balloon().SetBalloonItems(!ids.empty(), ids, extra);
 }
 
 void CLevelUnits::SendUnitToObject(int32_t unitId, int32_t objectId)
@@ -238,7 +238,7 @@ void CLevelUnits::SetUnitHintMask(int32_t mask, int32_t value)
     // The characters only: the dog's hints are its own.
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
         if (ref_ptr<CHotelUnit> unit = FindUnit(id))
-            unit->hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
+            unit->Hint().hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
 }
 
 // The help quests hand three values on unchanged (the story's are 0, 8 and 20): they are read
@@ -256,7 +256,7 @@ void CLevelUnits::SetUnitsHelpItem(bool on, int32_t unitMask, const Engine::CStr
         const ref_ptr<CHotelUnit> unit = FindUnit(HotelObjects::kUnitMaskBase + bit);
         if (!unit)
             continue;
-        unit->SetHelpItem(delay, on, text, showTime, hideTime, objectSet ? objectId : 0, float(radius),
+        unit->Balloon().SetHelpItem(delay, on, text, showTime, hideTime, objectSet ? objectId : 0, float(radius),
                           rooms ? *rooms : kAnyRoom);
     }
 }

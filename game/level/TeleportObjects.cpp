@@ -98,7 +98,7 @@ void CHotelTeleport::OnTeleported()
     }
     // A dog hinting at this object finds its hint taken: the hint clock starts again.
     const Engine::ref_ptr<CHotelUnit> dog = level->Units().GetDog();
-    if (dog && dog->hintTargetId == id) {
+    if (dog && dog->Hint().hintTargetId == id) {
         if (IHotelQuestManager* quests = level->GetQuestManager())
             quests->SetDogHintClock(0.0f);
     }

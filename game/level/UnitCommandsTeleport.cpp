@@ -70,9 +70,9 @@ bool CTeleport::Update(double dt, double /*time*/)
         firstUpdate = 0;
         if (teleport->askBeforeUse) {
             waitingForAnswer = 1;
-            unit->questionShow = 1;
-            unit->questionWait = 1;
-            unit->questionText = teleport->GetQuestion(end);
+            unit->Balloon().questionShow = 1;
+            unit->Balloon().questionWait = 1;
+            unit->Balloon().questionText = teleport->GetQuestion(end);
             return true;
         }
     }

@@ -136,7 +136,7 @@ bool CDogJap::Update(double dt, double time)
     const bool running = CBaseComand::Update(dt, time);
     // The bark comes from where the dog stands in the view: -1 at its left edge, 1 at its
     //    right (a view without width is taken as centred).
-    if (firstUpdate && unit && unit->barkEnabled && unit->level) {
+    if (firstUpdate && unit && unit->Hint().barkEnabled && unit->level) {
         CHotelLevel& level = *unit->level;
         const Engine::Geometry::CRectF& view = level.Camera().GetVisibleRect();
         const float x = level.Navigation().CellToWorld(unit->position.x, unit->position.y).x;

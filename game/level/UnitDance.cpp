@@ -1,6 +1,4 @@
-// A character's dance: the script the level reads from "xml/dance.xml" becomes a list of
-// steps, each a range of frames of "dance1" or "dance2"; while the unit dances (state 5) the
-// drawing asks which step and frame to show at the dance's clock.
+// A character's dance (UnitDance.h): the script's steps and the frame at the dance's clock.
 //
 // Script: steps separated by ','. A step holds two frame numbers counted from 1, the first
 // run of digits and the next one after it, with a '-' somewhere in the step; 'b' anywhere
@@ -18,6 +16,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/UnitDance.h"
 
 namespace HotelObjects {
 
@@ -50,14 +49,14 @@ bool Holds(const char* begin, const char* end, char c) { return std::memchr(begi
 
 } // namespace
 
-CHotelUnit::CDanceIteration::CDanceIteration(const CDanceIteration& other)
+CUnitDance::CDanceIteration::CDanceIteration(const CDanceIteration& other)
     : Engine::CReferenced(), start(other.start), length(other.length), firstFrame(other.firstFrame),
       lastFrame(other.lastFrame), mirrored(other.mirrored), actionName(other.actionName),
       frameCount(other.frameCount)
 {
 }
 
-CHotelUnit::CDanceIteration& CHotelUnit::CDanceIteration::operator=(const CDanceIteration& other)
+CUnitDance::CDanceIteration& CUnitDance::CDanceIteration::operator=(const CDanceIteration& other)
 {
     start = other.start;
     length = other.length;
@@ -69,15 +68,15 @@ CHotelUnit::CDanceIteration& CHotelUnit::CDanceIteration::operator=(const CDance
     return *this;
 }
 
-void CHotelUnit::LoadDance(const char* script)
+void CUnitDance::LoadDance(const char* script)
 {
-    if (!level || !script)
+    if (!m_unit.level || !script)
         return;
     // The rate; a rate of 0 or less in the data would make every step endless.
-    const float fps = level->Resources().GetFloatSetting(kDanceFps);
+    const float fps = m_unit.level->Resources().GetFloatSetting(kDanceFps);
     if (!(fps > 0.0f)) {
         CLog::Get().WriteLine("CHotelUnit::LoadDance(...) : \"%s\" is %g: unit %d gets no dance", kDanceFps,
-                              double(fps), id);
+                              double(fps), m_unit.id);
         return;
     }
     float total = 0.0f;
@@ -113,10 +112,10 @@ void CHotelUnit::LoadDance(const char* script)
     m_danceLength = total;
 }
 
-bool CHotelUnit::GetDanceFrame(CString& actionName, int32_t& frame, bool& isMirrored) const
+bool CUnitDance::GetDanceFrame(CString& actionName, int32_t& frame, bool& isMirrored) const
 {
     // Standing until the start delay has passed.
-    if (danceStartDelay > animationClock)
+    if (danceStartDelay > m_unit.animationClock)
         return false;
     // The first frame of the first action until a step says otherwise.
     actionName = CString(kDanceAction1);
@@ -127,7 +126,7 @@ bool CHotelUnit::GetDanceFrame(CString& actionName, int32_t& frame, bool& isMirr
         return true;
     // The music's clock while music plays, else the unit's own.
     double t = danceClock;
-    HotelData::CHotelGameData* resources = level ? level->Resources().GetResourceSet().Get() : nullptr;
+    HotelData::CHotelGameData* resources = m_unit.level ? m_unit.level->Resources().GetResourceSet().Get() : nullptr;
     Engine::Sound::CPartSound* sound = resources ? resources->GetSoundPart().Get() : nullptr;
     if (sound && sound->IsMusicPlaying())
         t = sound->GetMusicPosition();

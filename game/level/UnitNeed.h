@@ -1,7 +1,7 @@
 #pragma once
 // HotelObjects::CNeed: one of a unit's three needs (eat 0, rest 1, fun 2), a value from 0
 // (empty) to 1 (full). The unit lets it fall every step and stations, items and talks raise
-// it (HotelUnitNeeds.cpp); its value is the unit's star level for that need.
+// it (CUnitNeeds, UnitNeeds.cpp); its value gives the unit's star level for that need.
 //
 // Saved record: the value as a little-endian float32.
 #include <cstdint>

@@ -81,7 +81,7 @@ float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
     if (level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork))
         time *= kFastWorkFactor;
     // The dog works at its own pace; a character at its eat star's.
-    const float factor = m_unit->IsDog() ? 1.0f : m_unit->GetWorkTimeFactor();
+    const float factor = m_unit->IsDog() ? 1.0f : m_unit->Needs().GetWorkTimeFactor();
     return time * factor;
 }
 
@@ -91,9 +91,9 @@ namespace {
 // in its bark turns.
 void AddBark(CBasePattern& pattern, CHotelUnit* unit, bool always)
 {
-    if (!unit || !unit->IsDog() || !unit->barkEnabled || !unit->level)
+    if (!unit || !unit->IsDog() || !unit->Hint().barkEnabled || !unit->level)
         return;
-    if (!always && !unit->IsJapTurn())
+    if (!always && !unit->Hint().IsJapTurn())
         return;
     pattern.AddCommand(new HotelCommands::CDogJap(unit->level->Resources().GetFloatSetting(kDogJapTime)));
 }

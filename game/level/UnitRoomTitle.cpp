@@ -4,6 +4,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/UnitRoomTitle.h"
 
 namespace HotelObjects {
 
@@ -21,10 +22,10 @@ constexpr const char* kUnnamedRoomFormat = "ENTERING ROOM_%i";
 
 } // namespace
 
-void CHotelUnit::ShowRoomTitle(int32_t roomId)
+void CUnitRoomTitle::ShowRoomTitle(int32_t roomId)
 {
     // 1. Not while the player holds the unit or lets it go.
-    if (held || released || !level)
+    if (m_unit.held || m_unit.released || !m_unit.level)
         return;
     // 2.-3. The same room again shows nothing new; room 0 is no title.
     if (roomId == titleRoomId || roomId == 0) {
@@ -34,11 +35,11 @@ void CHotelUnit::ShowRoomTitle(int32_t roomId)
     // 4. The fade: in, hold, out. The hold takes the fade-out time and the fade-out the
     //    display time.
     titleRoomId = roomId;
-    const double fadeIn = level->Resources().GetFloatSetting(kTitleFadeInTime);
-    const double hold = level->Resources().GetFloatSetting(kTitleFadeOutTime);
-    const double fadeOut = level->Resources().GetFloatSetting(kTitleDisplayTime);
-    Engine::ref_ptr<COneTimeCurveList<double>> curve(new COneTimeCurveList<double>(nullptr, level->GetCurrentTime()));
-    curve->Update(level->GetCurrentTime(), 0.0);
+    const double fadeIn = m_unit.level->Resources().GetFloatSetting(kTitleFadeInTime);
+    const double hold = m_unit.level->Resources().GetFloatSetting(kTitleFadeOutTime);
+    const double fadeOut = m_unit.level->Resources().GetFloatSetting(kTitleDisplayTime);
+    Engine::ref_ptr<COneTimeCurveList<double>> curve(new COneTimeCurveList<double>(nullptr, m_unit.level->GetCurrentTime()));
+    curve->Update(m_unit.level->GetCurrentTime(), 0.0);
     const Engine::ref_ptr<Engine::KeyFramer::CBaseTimeObject> parent(curve.Get());
     ReleaseRoomTitle();
     auto append = [&](double length, double from, double to, double ease) {
@@ -58,23 +59,23 @@ void CHotelUnit::ShowRoomTitle(int32_t roomId)
         m_titleText = Engine::FormatString(kUnnamedRoomFormat, roomId);
 }
 
-void CHotelUnit::UpdateRoomTitle(float dt)
+void CUnitRoomTitle::UpdateRoomTitle(float dt)
 {
     if (!m_titleCurve)
         return;
-    m_titleCurve->Update(level->GetCurrentTime(), dt);
+    m_titleCurve->Update(m_unit.level->GetCurrentTime(), dt);
     if (m_titleCurve->GetTime() > m_titleCurve->GetStart() + m_titleCurve->GetLength())
         ReleaseRoomTitle();
 }
 
-void CHotelUnit::ReleaseRoomTitle()
+void CUnitRoomTitle::ReleaseRoomTitle()
 {
     for (auto& segment : m_titleSegments)
         segment.Reset();
     m_titleCurve.Reset();
 }
 
-float CHotelUnit::GetRoomTitleAlpha() const
+float CUnitRoomTitle::GetRoomTitleAlpha() const
 {
     if (!m_titleCurve)
         return 0.0f;

@@ -93,7 +93,7 @@ void CLevelDrawing::AssignUnitsToRoom(CHotelRoom* room)
         // The room the unit stands in: what its quests' room tests, its path planning and its
         // teleports read.
         unit->roomId = room->id;
-        unit->ShowRoomTitle(room->id);
+        unit->RoomTitle().ShowRoomTitle(room->id);
     }
 }
 
@@ -125,7 +125,7 @@ void CLevelDrawing::AssignUnitsToPortals()
             frame.outside = !taken->innerRoom;
             frame.inRoom = true;
             unit->roomId = taken->id;
-            unit->ShowRoomTitle(taken->id);
+            unit->RoomTitle().ShowRoomTitle(taken->id);
             break;
         }
     }
@@ -224,8 +224,8 @@ void CLevelDrawing::DrawRooms()
         if (u >= kIconUnits)
             break;
         for (int32_t k = 0; k < kIconNeeds; ++k) {
-            unitIconValues[u][k] = active[k] ? unit->GetNeed(k) : 0.0f;
-            unitIconStars[u][k] = unit->GetStarLevel(k);
+            unitIconValues[u][k] = active[k] ? unit->Needs().GetNeed(k) : 0.0f;
+            unitIconStars[u][k] = unit->Needs().GetStarLevel(k);
         }
         ++u;
     }
@@ -295,7 +295,7 @@ void CLevelDrawing::DrawUnitOverlays()
     }
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList) {
         if (!talking)
-            unit->DrawHelpBalloon(queue);
+            unit->Balloon().DrawHelpBalloon(queue);
         Engine::Geometry::CRect rect;
         unit->GetRect(rect, false);
         const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
@@ -303,7 +303,7 @@ void CLevelDrawing::DrawUnitOverlays()
                                       float(rect.bottom));
     }
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
-        unit->DrawMessages(queue);
+        unit->Balloon().DrawMessages(queue);
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         unit->DrawWorkProgress(queue);
     if (actor)

@@ -66,7 +66,7 @@ bool CHotelQuestManager::OnItemApplied(int32_t unitId, int32_t unitRoomId, int32
                         result.text = QuestLocaleTextOrKey(q.askKey);
                         if (const ref_ptr<HotelObjects::CHotelUnit> unit =
                                 level ? level->Units().FindUnit(unitId) : ref_ptr<HotelObjects::CHotelUnit>())
-                            unit->questionText = result.text;
+                            unit->Balloon().questionText = result.text;
                     }
                 } else {
                     result.objectId = q.targetId;

@@ -198,12 +198,12 @@ TEST_F(AskDialog, TwoQuestionsInOneStepAskTheFirstCharacterAndKeepTheQuestsApart
         uint8_t failed = 0;
         CHotelUseResult result;
         ASSERT_TRUE(object->ApplyItem(nullptr, true, failed, unit.Get(), result)) << objectId;
-        ASSERT_EQ(unit->questionShow, 1);
+        ASSERT_EQ(unit->Balloon().questionShow, 1);
     }
     ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModeNotice; }, 2.0));
     RunFor(1.0);
     EXPECT_EQ(AskText(), LocaleText(kPaintingQuestion));
-    EXPECT_EQ(man->questionShow, 0) << "his question was dropped";
+    EXPECT_EQ(man->Balloon().questionShow, 0) << "his question was dropped";
     EXPECT_FALSE(man->HasPattern()) << "his order was dropped";
     Answer(kAskYesButton);
     ASSERT_FALSE(HasFatalFailure());
@@ -239,11 +239,11 @@ TEST_F(AskDialog, ATeleportsQuestionIsAskedAndItsAnswerStopsOrStartsTheRide)
     UseAndWaitForQuestion(kWoman, kLift);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(AskText(), LocaleText("LIFT_ASK_UP"));
-    EXPECT_EQ(woman->questionWait, 1) << "she waits for the answer";
+    EXPECT_EQ(woman->Balloon().questionWait, 1) << "she waits for the answer";
     const Engine::Geometry::CVector2 start = woman->position;
     Answer(kAskNoButton);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(woman->questionWait, 0);
+    EXPECT_EQ(woman->Balloon().questionWait, 0);
     EXPECT_FALSE(woman->HasPattern()) << "the ride was dropped";
     EXPECT_FLOAT_EQ(woman->alpha, 1.0f);
     RunFor(3.0);

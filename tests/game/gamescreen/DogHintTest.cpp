@@ -209,7 +209,7 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     // Nothing of the stage is dog-hinted yet: the quests give no target and the dog stays.
     const Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level.Units().GetDog();
     ASSERT_TRUE(dog);
-    EXPECT_FALSE(dog->hintActive);
+    EXPECT_FALSE(dog->Hint().hintActive);
     // With the stage's uses dog-hinted, the due hint sends the dog along the route from the
     // origin room with its camera, and the object it shows sparkles.
     ASSERT_NE(HintTheCurrentStage(), 0) << "the first stage has an open use of an item";
@@ -218,13 +218,13 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     int32_t unitIndex = -1;
     const int32_t expected = Quests().FindDogHintTarget(fetch, items, unitIndex);
     ASSERT_GT(expected, 0) << "the quests point at an object of the hotel";
-    for (int i = 0; i < 10 && !dog->hintActive; ++i)
+    for (int i = 0; i < 10 && !dog->Hint().hintActive; ++i)
         Step();
-    ASSERT_TRUE(dog->hintActive);
+    ASSERT_TRUE(dog->Hint().hintActive);
     EXPECT_TRUE(level.DogHint().IsInputLocked()) << "the dog leads with the camera";
-    EXPECT_TRUE(dog->hintShown);
-    EXPECT_TRUE(dog->hintCamera);
-    EXPECT_EQ(dog->hintTargetId, expected);
+    EXPECT_TRUE(dog->Hint().hintShown);
+    EXPECT_TRUE(dog->Hint().hintCamera);
+    EXPECT_EQ(dog->Hint().hintTargetId, expected);
     EXPECT_EQ(level.DogHint().hintHighlightedObject, expected);
     auto* hinted =
         Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(level.DogHint().hintHighlightedObject).Get());
@@ -234,13 +234,13 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     EXPECT_TRUE(sparkle->IsEmitting());
     // The dog walks to its target.
     RunFor(2.0);
-    EXPECT_TRUE(dog->HasPattern() || dog->hintGlided) << "the dog follows its hint";
+    EXPECT_TRUE(dog->HasPattern() || dog->Hint().hintGlided) << "the dog follows its hint";
 
     // Once no hint is due, the dog drops it and the object stops sparkling.
     SetHintClock(0.0f);
     RunFor(0.3);
-    EXPECT_FALSE(dog->hintActive);
-    EXPECT_FALSE(dog->hintShown);
+    EXPECT_FALSE(dog->Hint().hintActive);
+    EXPECT_FALSE(dog->Hint().hintShown);
     EXPECT_EQ(level.DogHint().hintHighlightedObject, 0);
     EXPECT_FALSE(sparkle->IsEmitting()) << "the sparkle stops once the dog no longer shows it";
     EXPECT_FALSE(level.DogHint().IsInputLocked());

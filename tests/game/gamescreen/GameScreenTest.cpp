@@ -115,10 +115,10 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
     Engine::ref_ptr<HotelObjects::CHotelUnit> guest = level->Units().FindUnit(kFirstUnitIcon);
     Engine::ref_ptr<HotelObjects::CHotelUnit> other = level->Units().FindUnit(kSecondUnitIcon);
     ASSERT_TRUE(guest && other);
-    guest->SetNeed(0, 0.5f);
-    guest->SetNeed(1, 1.0f);
-    guest->SetNeed(2, 0.7f);
-    other->SetNeed(0, 0.25f);
+    guest->Needs().SetNeed(0, 0.5f);
+    guest->Needs().SetNeed(1, 1.0f);
+    guest->Needs().SetNeed(2, 0.7f);
+    other->Needs().SetNeed(0, 0.25f);
 
     // The first bar is filled to its middle in its red: red left of the middle, the groove right.
     Frame([&] {
@@ -145,7 +145,7 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
     EXPECT_EQ(first->needStars[1], 2);
     EXPECT_FLOAT_EQ(second->needFill[0], 0.25f);
     EXPECT_FLOAT_EQ(first->needFill[2], 0.0f);
-    EXPECT_EQ(first->needStars[2], guest->GetStarLevel(2));
+    EXPECT_EQ(first->needStars[2], guest->Needs().GetStarLevel(2));
     EXPECT_EQ(second->needStars[0], 0);
 
     // The face and the names are not looked up again in every frame, but a look changed in the
@@ -154,7 +154,7 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
     ASSERT_TRUE(profile);
     const std::u16string secondName(second->fullName.c_str());
     profile->SetFirstLook(profile->GetSecondLookOrDefault());
-    guest->SetNeed(0, 0.75f);
+    guest->Needs().SetNeed(0, 0.75f);
     Frame([] {});
     EXPECT_EQ(first->faceSprite, second->faceSprite);
     EXPECT_EQ(std::u16string(first->fullName.c_str()), secondName);

@@ -188,10 +188,10 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     ref_ptr<CHotelUnit> first = Level()->Units().FindUnit(50001);
     ref_ptr<CHotelUnit> second = Level()->Units().FindUnit(50002);
     ASSERT_TRUE(first && second);
-    first->needEnabled[HotelObjects::kNeedFun] = 1;
-    second->needEnabled[HotelObjects::kNeedFun] = 1;
-    first->SetNeed(HotelObjects::kNeedFun, 0.5f);
-    second->SetNeed(HotelObjects::kNeedFun, 0.25f);
+    first->Needs().needEnabled[HotelObjects::kNeedFun] = 1;
+    second->Needs().needEnabled[HotelObjects::kNeedFun] = 1;
+    first->Needs().SetNeed(HotelObjects::kNeedFun, 0.5f);
+    second->Needs().SetNeed(HotelObjects::kNeedFun, 0.25f);
 
     // The talk mode shows the talk dialog with a fade.
     Level()->Interaction().talkUnits[0] = 50001;
@@ -208,11 +208,11 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     EXPECT_FALSE(talk->fading);
 
     // (The needs run down in play: the gain is measured from just before the end.)
-    const float firstFun = first->GetNeed(HotelObjects::kNeedFun);
-    const float secondFun = second->GetNeed(HotelObjects::kNeedFun);
+    const float firstFun = first->Needs().GetNeed(HotelObjects::kNeedFun);
+    const float secondFun = second->Needs().GetNeed(HotelObjects::kNeedFun);
     Menu()->EndTalk();
-    EXPECT_NEAR(first->GetNeed(HotelObjects::kNeedFun), firstFun + 0.1f, 1e-6f);
-    EXPECT_NEAR(second->GetNeed(HotelObjects::kNeedFun), secondFun + 0.1f, 1e-6f);
+    EXPECT_NEAR(first->Needs().GetNeed(HotelObjects::kNeedFun), firstFun + 0.1f, 1e-6f);
+    EXPECT_NEAR(second->Needs().GetNeed(HotelObjects::kNeedFun), secondFun + 0.1f, 1e-6f);
     EXPECT_TRUE(talk->fading && !talk->fadingIn) << "the talk fades out";
     EXPECT_EQ(Game()->GetRequestedMode(), kModePlay);
     EXPECT_TRUE(Game()->IsModeChanged());
@@ -224,11 +224,11 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     // With play already requested only the count goes; a unit missing gives nobody fun.
     Level()->Interaction().talkCount = 2;
     Level()->Interaction().talkUnits[1] = -1;
-    const float before = first->GetNeed(HotelObjects::kNeedFun);
+    const float before = first->Needs().GetNeed(HotelObjects::kNeedFun);
     Menu()->EndTalk();
     EXPECT_EQ(Level()->Interaction().talkCount, 0);
     EXPECT_FALSE(Game()->IsModeChanged());
-    EXPECT_EQ(first->GetNeed(HotelObjects::kNeedFun), before);
+    EXPECT_EQ(first->Needs().GetNeed(HotelObjects::kNeedFun), before);
 
     // Ending a talk while combining ends the combine mode too: its row is emptied.
     Menu()->EnterCombineMode(nullptr, nullptr);

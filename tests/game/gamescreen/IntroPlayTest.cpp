@@ -229,11 +229,11 @@ TEST_F(IntroPlay, NoRoomTitleIsDrawnWhileAnIntroBalloonShows)
     ASSERT_TRUE(unit);
     if (Level()->Units().GetSelectedUnit().Get() != unit.Get())
         ASSERT_TRUE(Level()->Units().SelectUnit(unit.Get()));
-    unit->ShowRoomTitle(DemoGame::HotelIds::kLibrary);
+    unit->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kLibrary);
     RunFor(0.7);
     ASSERT_TRUE(Shown(Balloon(0)));
     unit->Update(0.1, Level()->GetCurrentTime());
-    ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
+    ASSERT_GT(unit->RoomTitle().GetRoomTitleAlpha(), 0.99f);
 
     int32_t width = 0, height = 0;
     Level()->Resources().GetScreenSize(width, height);
@@ -260,8 +260,8 @@ TEST_F(IntroPlay, NoRoomTitleIsDrawnWhileAnIntroBalloonShows)
     showBalloons(false);
     const std::vector<Platform::D3DCOLOR> titledQuiet = titleBox();
     // Another room's title just begun: nothing of it shows yet.
-    unit->ShowRoomTitle(DemoGame::HotelIds::kKitchen);
-    ASSERT_LT(unit->GetRoomTitleAlpha(), 0.01f);
+    unit->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kKitchen);
+    ASSERT_LT(unit->RoomTitle().GetRoomTitleAlpha(), 0.01f);
     const std::vector<Platform::D3DCOLOR> plainQuiet = titleBox();
     showBalloons(true);
     if (!secondShown)

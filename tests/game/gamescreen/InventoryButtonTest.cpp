@@ -96,9 +96,9 @@ TEST_F(InventoryButton, TheProgressIsTheSelectedUnitsNeedOfTheItemsIndex)
     const Engine::ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
     ASSERT_TRUE(selected);
     const Engine::ref_ptr<CHotelUnit> other = Unit(selected->id == 50001 ? 50002 : 50001);
-    selected->SetNeed(0, 0.25f);
-    selected->SetNeed(1, 0.75f);
-    other->SetNeed(0, 0.5f);
+    selected->Needs().SetNeed(0, 0.25f);
+    selected->Needs().SetNeed(1, 0.75f);
+    other->Needs().SetNeed(0, 0.5f);
     m_button->progressId = 0;
     EXPECT_FLOAT_EQ(m_button->GetProgress(), 0.25f);
     m_button->progressId = 1;

@@ -510,10 +510,10 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
         return std::pair<int32_t, int32_t>{first, end};
     };
     const std::vector<uint32_t> plain = frame();
-    man->balloonText = Engine::CString("Hungry");
-    man->balloonShowsNeed = 1;
-    man->balloonSize = Engine::Geometry::CPoint{70, 20};
-    man->balloonAlpha = 1.0f;
+    man->Balloon().balloonText = Engine::CString("Hungry");
+    man->Balloon().balloonShowsNeed = 1;
+    man->Balloon().balloonSize = Engine::Geometry::CPoint{70, 20};
+    man->Balloon().balloonAlpha = 1.0f;
     const std::vector<uint32_t> need = frame();
     ASSERT_GT(differing(need, plain), 500) << "the need balloon is drawn";
     // The woman talks: the frame is that of her talk alone, no need balloon on it.
@@ -524,16 +524,16 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
     HotelObjects::MeasureTextWithFont(measured, woman->talkBalloon, *Level());
     woman->talkBalloon.popIn = 1.0f;
     const std::vector<uint32_t> both = frame();
-    man->balloonText = Engine::CString();
+    man->Balloon().balloonText = Engine::CString();
     const std::vector<uint32_t> talk = frame();
     const int32_t talkInMiddle = differing(talk, plain);
     ASSERT_GT(talkInMiddle, 1000) << "the talk balloon is drawn";
     EXPECT_LT(differing(both, talk), 20) << "a need balloon piles up on the talk";
     // The talk over, the need balloon is back.
     woman->talkBalloon.text = Engine::CString();
-    man->balloonText = Engine::CString("Hungry");
+    man->Balloon().balloonText = Engine::CString("Hungry");
     EXPECT_LT(differing(frame(), need), 20);
-    man->balloonText = Engine::CString();
+    man->Balloon().balloonText = Engine::CString();
 
     // The woman at the screen's right side (the left one has the dashboard's controls over the
     // view): her whole balloon is on the screen.

@@ -203,18 +203,18 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     ASSERT_TRUE(Game()->promptVisible);
     EXPECT_FALSE(Mixin(kTextB)->printing);
     EXPECT_EQ(Game()->GetMode(), kModeTalk);
-    first->needs[HotelObjects::kNeedFun].value = 0.5f;
-    second->needs[HotelObjects::kNeedFun].value = 0.25f;
+    first->Needs().needs[HotelObjects::kNeedFun].value = 0.5f;
+    second->Needs().needs[HotelObjects::kNeedFun].value = 0.25f;
     ClickAnywhere();
     EXPECT_TRUE(Level()->Talk().IsTalkEnded());
     EXPECT_FALSE(Game()->promptVisible);
     // Both guests have their bit of fun; more clicks while the dialog fades out change nothing.
     // (The needs may already have fallen by a step's worth once play has come back.)
-    EXPECT_NEAR(first->needs[HotelObjects::kNeedFun].value, 0.6f, 0.01f);
-    EXPECT_NEAR(second->needs[HotelObjects::kNeedFun].value, 0.35f, 0.01f);
+    EXPECT_NEAR(first->Needs().needs[HotelObjects::kNeedFun].value, 0.6f, 0.01f);
+    EXPECT_NEAR(second->Needs().needs[HotelObjects::kNeedFun].value, 0.35f, 0.01f);
     ClickAnywhere();
-    EXPECT_NEAR(first->needs[HotelObjects::kNeedFun].value, 0.6f, 0.01f);
-    EXPECT_NEAR(second->needs[HotelObjects::kNeedFun].value, 0.35f, 0.01f);
+    EXPECT_NEAR(first->Needs().needs[HotelObjects::kNeedFun].value, 0.6f, 0.01f);
+    EXPECT_NEAR(second->Needs().needs[HotelObjects::kNeedFun].value, 0.35f, 0.01f);
     for (int i = 0; i < 30 && Game()->GetMode() != kModePlay; ++i)
         Step();
     EXPECT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
@@ -384,16 +384,16 @@ TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
     ASSERT_TRUE(first && second);
     const auto order = [&] {
         first->SetPattern(new HotelPatterns::CMoveToUnit(first.Get(), second.Get()));
-        first->questionWait = 1;
+        first->Balloon().questionWait = 1;
         first->patternRestart = 0;
         first->alpha = 0.5f;
     };
     // Yes: the order goes on and learns of the answer; the other guest is left alone.
     order();
-    second->questionWait = 0;
+    second->Balloon().questionWait = 0;
     HotelPatterns::CBasePattern* second_pattern = second->GetPattern();
     Level()->Interaction().AnswerQuestion(0);
-    EXPECT_EQ(first->questionWait, 0);
+    EXPECT_EQ(first->Balloon().questionWait, 0);
     ASSERT_TRUE(first->HasPattern());
     EXPECT_EQ(first->GetPattern()->answeredYes, 1);
     EXPECT_EQ(second->GetPattern(), second_pattern);
@@ -401,13 +401,13 @@ TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
     // No: the order is dropped, the guest visible again and free to take up its own.
     order();
     Level()->Interaction().AnswerQuestion(1);
-    EXPECT_EQ(first->questionWait, 0);
+    EXPECT_EQ(first->Balloon().questionWait, 0);
     EXPECT_FALSE(first->HasPattern());
     EXPECT_FLOAT_EQ(first->alpha, 1.0f);
     EXPECT_EQ(first->patternRestart, 1);
     // A yes that no guest and no quest waits for is logged, and changes nothing.
     order();
-    first->questionWait = 0;
+    first->Balloon().questionWait = 0;
     Level()->Interaction().AnswerQuestion(0);
     EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer"));
     ASSERT_TRUE(first->HasPattern());

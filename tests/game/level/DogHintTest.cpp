@@ -168,11 +168,11 @@ TEST_F(DogHintLevel, TheDogLeadsToTheUnusedTeleportOnTheWayWithTheCharacterItLet
     const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     ASSERT_TRUE(dog);
     EXPECT_EQ(Quests().asked, 1) << "a dog with a hint is not given another";
-    EXPECT_TRUE(dog->hintActive);
-    EXPECT_TRUE(dog->hintShown);
-    EXPECT_EQ(dog->hintTargetId, kLift) << "the way to the target needs the lift";
+    EXPECT_TRUE(dog->Hint().hintActive);
+    EXPECT_TRUE(dog->Hint().hintShown);
+    EXPECT_EQ(dog->Hint().hintTargetId, kLift) << "the way to the target needs the lift";
     // The lift's mask names the second character (index 1): the balloon shows it.
-    EXPECT_EQ(dog->GetBalloonItemIds(), (std::vector<int32_t>{1 - 1000}));
+    EXPECT_EQ(dog->Balloon().GetBalloonItemIds(), (std::vector<int32_t>{1 - 1000}));
 }
 
 TEST_F(DogHintLevel, OnceEveryTeleportIsUsedTheDogWaitsAtTheFirstWithTheCameraOnTheTarget)
@@ -185,12 +185,12 @@ TEST_F(DogHintLevel, OnceEveryTeleportIsUsedTheDogWaitsAtTheFirstWithTheCameraOn
     Run(2);
     const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     EXPECT_EQ(Quests().asked, 1);
-    EXPECT_TRUE(dog->hintActive);
-    EXPECT_EQ(dog->hintTargetId, kLift);
-    EXPECT_EQ(dog->GetBalloonItemIds(), (std::vector<int32_t>{kItemA})) << "the quests' items stay";
+    EXPECT_TRUE(dog->Hint().hintActive);
+    EXPECT_EQ(dog->Hint().hintTargetId, kLift);
+    EXPECT_EQ(dog->Balloon().GetBalloonItemIds(), (std::vector<int32_t>{kItemA})) << "the quests' items stay";
     const CVector2 target = CentreOf(kTarget);
-    EXPECT_FLOAT_EQ(dog->hintCameraPoint.x, target.x);
-    EXPECT_FLOAT_EQ(dog->hintCameraPoint.y, target.y);
+    EXPECT_FLOAT_EQ(dog->Hint().hintCameraPoint.x, target.x);
+    EXPECT_FLOAT_EQ(dog->Hint().hintCameraPoint.y, target.y);
 }
 
 TEST_F(DogHintLevel, ATargetNoRoomHoldsByPointerIsFoundByItsCentreForTheTeleportWayToo)
@@ -201,8 +201,8 @@ TEST_F(DogHintLevel, ATargetNoRoomHoldsByPointerIsFoundByItsCentreForTheTeleport
     Run(3);
     const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     EXPECT_EQ(Quests().asked, 1) << "the quests are not asked again every step";
-    EXPECT_TRUE(dog->hintActive);
-    EXPECT_EQ(dog->hintTargetId, kLift);
+    EXPECT_TRUE(dog->Hint().hintActive);
+    EXPECT_EQ(dog->Hint().hintTargetId, kLift);
 }
 
 TEST_F(DogHintLevel, ATargetInNoRoomPostponesTheNextTry)
@@ -213,7 +213,7 @@ TEST_F(DogHintLevel, ATargetInNoRoomPostponesTheNextTry)
     ASSERT_FALSE(level.Objects().GetObjectById(kStray)->room);
     Run(1);
     EXPECT_EQ(Quests().asked, 1);
-    EXPECT_FALSE(level.Units().GetDog()->hintActive);
+    EXPECT_FALSE(level.Units().GetDog()->Hint().hintActive);
     EXPECT_LE(Quests().dogHintClock, Quests().stageHintTime) << "the hint is no longer due";
 }
 
@@ -235,8 +235,8 @@ TEST_F(DogHintLevel, AutomaticHintHasTheCharacterItNamesUseTheTargetAndGlidesThe
     CHotelLevel& level = LoadHotel();
     const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     // The dog leads to the target with the first character named (index 0) and one item.
-    dog->SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
-    dog->SetBalloonItemIds({0 - 1000, kItemA}, kTarget);
+    dog->Hint().SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
+    dog->Balloon().SetBalloonItemIds({0 - 1000, kItemA}, kTarget);
     ASSERT_EQ(level.Units().GetSelectedUnit()->id, kFirstCharacterId + 1);
     level.DogHint().AutoApply();
     const ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
@@ -256,8 +256,8 @@ TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwis
     inventory.AddItem(level.Objects().GetObjectById(kItemA).Get());
     inventory.AddItem(level.Objects().GetObjectById(kItemB).Get());
     const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
-    dog->SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
-    dog->SetBalloonItemIds({kItemA, kItemB}, kTarget);
+    dog->Hint().SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
+    dog->Balloon().SetBalloonItemIds({kItemA, kItemB}, kTarget);
 
     Quests().acceptCombine = false;
     level.DogHint().AutoApply();

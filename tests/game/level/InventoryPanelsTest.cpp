@@ -476,7 +476,7 @@ TEST_F(InventoryPanels, ANeedItemIsUsedOnlyWhenTheNeedIsFull)
                            SCase{0, 0.999f, "chips_use", nullptr}, SCase{1, 1.0f, "cofee_use", nullptr},
                            SCase{2, 0.999f, TestSupport::kNoException, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.need) + " at " + std::to_string(c.value));
-        unit->SetNeed(c.need, c.value);
+        unit->Needs().SetNeed(c.need, c.value);
         EXPECT_FLOAT_EQ(level.Panels().GetSelectedUnitNeed(c.need), c.value);
         const size_t logBefore = m_work->LogText().size();
         m_events.clear();

@@ -23,7 +23,7 @@ protected:
         Start();
     }
     void WriteDance(const std::string& xml) { WriteOverride("xml/dance.xml", std::vector<uint8_t>(xml.begin(), xml.end())); }
-    size_t StepsOf(int32_t unitId) const { return m_level->Units().FindUnit(unitId)->GetDanceSteps().size(); }
+    size_t StepsOf(int32_t unitId) const { return m_level->Units().FindUnit(unitId)->Dance().GetDanceSteps().size(); }
     size_t CountInLog(const std::string& part) const
     {
         const std::string log = m_work->LogText();
@@ -41,9 +41,9 @@ TEST_F(LevelDance, TheFirstTwoAttributesGoToTheCharactersByPosition)
     AddBoundaries(builder);
     LoadLevel(builder);
     ASSERT_EQ(StepsOf(50001), 1u);
-    EXPECT_EQ(m_level->Units().FindUnit(50001)->GetDanceSteps()[0].lastFrame, 1);
+    EXPECT_EQ(m_level->Units().FindUnit(50001)->Dance().GetDanceSteps()[0].lastFrame, 1);
     ASSERT_EQ(StepsOf(50002), 2u);
-    EXPECT_EQ(m_level->Units().FindUnit(50002)->GetDanceSteps()[1].firstFrame, 5);
+    EXPECT_EQ(m_level->Units().FindUnit(50002)->Dance().GetDanceSteps()[1].firstFrame, 5);
     EXPECT_EQ(StepsOf(50003), 0u);
 }
 

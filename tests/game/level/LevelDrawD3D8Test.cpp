@@ -56,7 +56,7 @@ protected:
         unit.position = cell;
         unit.state = kUnitStanding;
         unit.selected = 0;
-        unit.relaxing = 0;
+        unit.Relax().relaxing = 0;
         unit.mover.pending = 0;
         unit.facing = std::numbers::pi_v<float> / 2.0f;
         unit.age = 0.0f;

@@ -374,7 +374,7 @@ TEST_F(LevelLoad, EqualStartPausesGiveExactDelaysWithoutDrawing)
         EXPECT_EQ(unit->startCell.y, 174.5f);
         EXPECT_EQ(unit->walkSpeed, 3.0f);
         EXPECT_EQ(unit->walkAnimationRate, 12.0f);
-        EXPECT_EQ(unit->needChargeTimes, level.Units().GetNeedChargeTimes());
+        EXPECT_EQ(unit->Needs().needChargeTimes, level.Units().GetNeedChargeTimes());
     }
     EXPECT_EQ(level.GetRandom().Next(), expected.Next()) << "no draw for the pauses";
     EXPECT_EQ(level.Units().FindUnit(50003)->flagWord, kFlagUnit | kFlagNotHoverable | kFlagNotCapturable);

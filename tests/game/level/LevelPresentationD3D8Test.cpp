@@ -184,15 +184,15 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades
     Frame([&] { level.RoomTitles().DrawRoomTitle(); },
           [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0) << "no title before a room is entered"; });
 
-    unit->ShowRoomTitle(DemoGame::HotelIds::kLibrary);
-    ASSERT_TRUE(unit->HasRoomTitle());
+    unit->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kLibrary);
+    ASSERT_TRUE(unit->RoomTitle().HasRoomTitle());
     // Half a second of fade-in, then held.
     double t = level.GetCurrentTime();
     for (int step = 0; step < 10; ++step) {
         level.SetCurrentTime(t += 0.1);
         unit->Update(0.1, t);
     }
-    ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
+    ASSERT_GT(unit->RoomTitle().GetRoomTitleAlpha(), 0.99f);
     // "ROOM_TITLE_DELTA_Y" (200) over the bottom.
     Frame([&] { level.RoomTitles().DrawRoomTitle(); },
           [&] {
@@ -200,11 +200,11 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades
               EXPECT_EQ(Marked(0, 0, kWidth, kHeight - 200), 0) << "nothing above its box";
           });
     // Once the fade has run out the title is released and nothing is drawn.
-    for (int step = 0; step < 200 && unit->HasRoomTitle(); ++step) {
+    for (int step = 0; step < 200 && unit->RoomTitle().HasRoomTitle(); ++step) {
         level.SetCurrentTime(t += 0.1);
         unit->Update(0.1, t);
     }
-    ASSERT_FALSE(unit->HasRoomTitle());
+    ASSERT_FALSE(unit->RoomTitle().HasRoomTitle());
     Frame([&] { level.RoomTitles().DrawRoomTitle(); }, [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0); });
 }
 
@@ -216,14 +216,14 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleReadsAsItsFontPrintsItCentredAcrossThe
     Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(HotelObjects::kFirstCharacterId);
     ASSERT_TRUE(unit);
     ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kFirstCharacterId));
-    unit->ShowRoomTitle(DemoGame::StoryIds::kYard);
-    ASSERT_STREQ(unit->GetRoomTitleText().c_str(), "Snowy yard");
+    unit->RoomTitle().ShowRoomTitle(DemoGame::StoryIds::kYard);
+    ASSERT_STREQ(unit->RoomTitle().GetRoomTitleText().c_str(), "Snowy yard");
     double t = level.GetCurrentTime();
     for (int step = 0; step < 10; ++step) {
         level.SetCurrentTime(t += 0.1);
         unit->Update(0.1, t);
     }
-    ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
+    ASSERT_GT(unit->RoomTitle().GetRoomTitleAlpha(), 0.99f);
     const int32_t top = kHeight - 200;
     std::vector<Platform::D3DCOLOR> title, plain;
     Frame([&] { level.RoomTitles().DrawRoomTitle(); }, [&] { title = Pixels(0, top, kWidth, kHeight); });

@@ -91,20 +91,20 @@ TEST_P(LevelStartLowNeed, EachNeedIsActivatedOnceWithTheClampedValue)
     for (int32_t need = 0; need < 3; ++need)
         EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(need)) << need;
     for (const auto& [id, unit] : level.Units().GetUnits())
-        unit->SetNeed(0, 0.77f);
+        unit->Needs().SetNeed(0, 0.77f);
 
     level.Needs().ApplyStartLowNeed(1);
     EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(1));
     EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(0));
     for (const auto& [id, unit] : level.Units().GetUnits()) {
-        EXPECT_FLOAT_EQ(unit->GetNeed(1), GetParam().expected) << id;
-        EXPECT_FLOAT_EQ(unit->GetNeed(0), 0.77f) << "another need is left alone";
-        unit->SetNeed(1, 0.8f);
+        EXPECT_FLOAT_EQ(unit->Needs().GetNeed(1), GetParam().expected) << id;
+        EXPECT_FLOAT_EQ(unit->Needs().GetNeed(0), 0.77f) << "another need is left alone";
+        unit->Needs().SetNeed(1, 0.8f);
     }
     // Once per index: later calls leave the values alone, whatever they have become.
     level.Needs().ApplyStartLowNeed(1);
     for (const auto& [id, unit] : level.Units().GetUnits())
-        EXPECT_FLOAT_EQ(unit->GetNeed(1), 0.8f) << id;
+        EXPECT_FLOAT_EQ(unit->Needs().GetNeed(1), 0.8f) << id;
     // An index from the data outside the three needs names nothing.
     level.Needs().ApplyStartLowNeed(3);
     level.Needs().ApplyStartLowNeed(-1);

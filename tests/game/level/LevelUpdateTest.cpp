@@ -291,7 +291,7 @@ TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
     ASSERT_TRUE(first && second && dog);
     ASSERT_EQ(level.Units().GetSelectedUnit().Get(), second.Get());
     // A rest need between the thresholds 0.4 and 0.8 (star 1): walk speed-up 1 (10 %).
-    first->SetNeed(HotelObjects::kNeedRest, 0.5f);
+    first->Needs().SetNeed(HotelObjects::kNeedRest, 0.5f);
     first->inCold = true;
     dog->inCold = true;
     Run(0.1, 1.0);
@@ -307,10 +307,10 @@ TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
     EXPECT_FLOAT_EQ(first->tuning.workSpeedup1, -0.1f);
     EXPECT_FLOAT_EQ(level.Units().needDecayRates[0], 1.0f / 300.0f);
     EXPECT_FLOAT_EQ(first->bonusValue, 0.5f) << "the bonus value is the rest need";
-    first->SetNeed(HotelObjects::kNeedRest, 0.9f);
+    first->Needs().SetNeed(HotelObjects::kNeedRest, 0.9f);
     Run(0.1, 1.1);
     EXPECT_FLOAT_EQ(first->walkSpeed, 3.0f * 1.25f) << "star 2 of the rest need";
-    first->SetNeed(HotelObjects::kNeedRest, 0.3f);
+    first->Needs().SetNeed(HotelObjects::kNeedRest, 0.3f);
     Run(0.1, 1.2);
     EXPECT_FLOAT_EQ(first->walkSpeed, 3.0f) << "no star, no speed-up";
 }
@@ -529,12 +529,12 @@ TEST_F(LevelUpdate, UnitServicesNeverTouchTheWrongUnit)
     CHotelLevel& level = LoadLobby();
     EXPECT_FALSE(level.Units().FindUnit(12345));
     level.Units().SetUnitHintMask(0xff, 7);
-    EXPECT_EQ(level.Units().FindUnit(kFirstCharacterId)->hintValue, 7);
-    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->hintValue, 7);
-    EXPECT_EQ(level.Units().GetDog()->hintValue, 0) << "never the dog";
+    EXPECT_EQ(level.Units().FindUnit(kFirstCharacterId)->Hint().hintValue, 7);
+    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->Hint().hintValue, 7);
+    EXPECT_EQ(level.Units().GetDog()->Hint().hintValue, 0) << "never the dog";
     level.Units().SetUnitHintMask(2, 5);
-    EXPECT_EQ(level.Units().FindUnit(kFirstCharacterId)->hintValue, 0);
-    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->hintValue, 5);
+    EXPECT_EQ(level.Units().FindUnit(kFirstCharacterId)->Hint().hintValue, 0);
+    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->Hint().hintValue, 5);
 
     const struct
     {

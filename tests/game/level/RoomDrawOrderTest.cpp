@@ -294,7 +294,7 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     // first unit's (the lowest id's) value is.
     EXPECT_FLOAT_EQ(level.Drawing().unitIconValues[0][0], 0.0f);
     level.Needs().ApplyStartLowNeed(0);
-    level.Units().FindUnit(kFirstCharacterId)->SetNeed(0, 0.75f);
+    level.Units().FindUnit(kFirstCharacterId)->Needs().SetNeed(0, 0.75f);
     level.Drawing().DrawRooms();
     EXPECT_FLOAT_EQ(level.Drawing().unitIconValues[0][0], 0.75f);
     EXPECT_FLOAT_EQ(level.Drawing().unitIconValues[0][1], 0.0f);

@@ -318,9 +318,9 @@ void CPathPlayer::DoClick(const SPathStep& step)
     // has filled up.
     const bool needItem = item->inventoryType == 5;
     if (needItem) {
-        ASSERT_TRUE(TickUntil([&] { return unit->GetNeed(item->need) >= 0.999f; }, kOrderBound))
+        ASSERT_TRUE(TickUntil([&] { return unit->Needs().GetNeed(item->need) >= 0.999f; }, kOrderBound))
             << Where(step) << ": the need " << item->need << " of character " << unit->id << " never fills ("
-            << unit->GetNeed(item->need) << ")";
+            << unit->Needs().GetNeed(item->need) << ")";
     }
     ClickItem(step, itemId);
     ASSERT_FALSE(HasFatalFailure());
@@ -992,7 +992,7 @@ std::string CPathPlayer::UnitState()
     const HotelPatterns::CBasePattern* pattern = unit->GetPattern();
     return "character " + std::to_string(unit->id) + " in room " + std::to_string(unit->roomId) + ", pattern " +
            (pattern ? std::to_string(pattern->kind) : std::string("none")) + ", question wait " +
-           std::to_string(int(unit->questionWait));
+           std::to_string(int(unit->Balloon().questionWait));
 }
 
 bool CPathPlayer::InPlainPlay()

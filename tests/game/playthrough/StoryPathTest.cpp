@@ -451,8 +451,8 @@ protected:
         ASSERT_TRUE(unit) << "line " << step.line;
         const bool needItem = item->inventoryType == 5;
         if (needItem) {
-            ASSERT_TRUE(PlayUntil([&] { return unit->GetNeed(item->need) >= 0.999f; }, kLineSeconds))
-                << "line " << step.line << ": the need " << item->need << " never fills (" << unit->GetNeed(item->need)
+            ASSERT_TRUE(PlayUntil([&] { return unit->Needs().GetNeed(item->need) >= 0.999f; }, kLineSeconds))
+                << "line " << step.line << ": the need " << item->need << " never fills (" << unit->Needs().GetNeed(item->need)
                 << ")" << State();
         }
         const auto& items = Level()->GetInventory()->GetItems();

@@ -265,25 +265,25 @@ TEST_F(QuestEvents, AHelpQuestIsShownByOneEventAndWithdrawnAndCompletedAfterAnot
     for (const int32_t id : {kFirstCharacterId, kSecondCharacterId}) {
         SCOPED_TRACE(id);
         const ref_ptr<CHotelUnit> unit = Unit(id);
-        ASSERT_EQ(unit->GetHelpItems().size(), 1u);
-        const CHotelUnit::CHelpItem& item = unit->GetHelpItems().front();
+        ASSERT_EQ(unit->Balloon().GetHelpItems().size(), 1u);
+        const CUnitBalloon::CHelpItem& item = unit->Balloon().GetHelpItems().front();
         EXPECT_EQ(item.text, Engine::CString("Look at the safe.")) << "the hint's text in the active language";
         EXPECT_EQ(item.nearFlag, 1);
         EXPECT_EQ(item.objectId, kSafeId);
         EXPECT_FLOAT_EQ(item.squaredRadius, 20.0f * 20.0f);
         EXPECT_TRUE(item.rooms.empty());
-        EXPECT_EQ(unit->helpShowTime, 8);
-        EXPECT_EQ(unit->helpHideTime, 0);
-        EXPECT_FLOAT_EQ(unit->balloonClock, -2.0f);
+        EXPECT_EQ(unit->Balloon().helpShowTime, 8);
+        EXPECT_EQ(unit->Balloon().helpHideTime, 0);
+        EXPECT_FLOAT_EQ(unit->Balloon().balloonClock, -2.0f);
     }
-    EXPECT_TRUE(Unit(kDogId)->GetHelpItems().empty());
+    EXPECT_TRUE(Unit(kDogId)->Balloon().GetHelpItems().empty());
     EXPECT_EQ(LogCount("SetUnitHelp(...) : REFUSED"), 0u);
     m.UpdateTimers(kStep);
     EXPECT_FALSE(help->solved);
     PickUp(kFirstPiece);
     EXPECT_TRUE(help->satisfied);
-    EXPECT_TRUE(Unit(kFirstCharacterId)->GetHelpItems().empty()) << "withdrawn once met";
-    EXPECT_TRUE(Unit(kSecondCharacterId)->GetHelpItems().empty());
+    EXPECT_TRUE(Unit(kFirstCharacterId)->Balloon().GetHelpItems().empty()) << "withdrawn once met";
+    EXPECT_TRUE(Unit(kSecondCharacterId)->Balloon().GetHelpItems().empty());
     m.UpdateTimers(kStep);
     EXPECT_TRUE(help->solved);
     EXPECT_FALSE(never->solved);

@@ -253,7 +253,7 @@ TEST_F(QuestItemUse, AQuestionIsAskedByTheUnitAndTheAnswerCompletesTheQuest)
     ASSERT_TRUE(a.accepted);
     EXPECT_EQ(a.flags, 2);
     EXPECT_EQ(a.Text(), "Open the safe?");
-    EXPECT_EQ(std::string(Unit(50001)->questionText.c_str()), "Open the safe?");
+    EXPECT_EQ(std::string(Unit(50001)->Balloon().questionText.c_str()), "Open the safe?");
     int32_t target = 0;
     int32_t item = 0;
     // The mini-game's completion does not complete a question's quest.

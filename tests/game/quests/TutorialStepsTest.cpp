@@ -540,12 +540,12 @@ TEST_F(TutorialStepsTest, UnitOrdersWalkStandFollowAndJump)
     EXPECT_NEAR(stands.y, chest->basePoint.y, 0.01f);
 
     // Kind 16: the hint flags of the characters of the mask; the other one's cleared.
-    Unit(kCharacter2)->hintValue = 1;
+    Unit(kCharacter2)->Hint().hintValue = 1;
     EXPECT_TRUE(Make<CHotelSetUnitHintHint>(CString(), 1, true).Update(0.1, 0.0));
-    EXPECT_EQ(Unit(kCharacter1)->hintValue, 1);
-    EXPECT_EQ(Unit(kCharacter2)->hintValue, 0);
+    EXPECT_EQ(Unit(kCharacter1)->Hint().hintValue, 1);
+    EXPECT_EQ(Unit(kCharacter2)->Hint().hintValue, 0);
     Make<CHotelSetUnitHintHint>(CString(), 255, false).ApplySkipped();
-    EXPECT_EQ(Unit(kCharacter1)->hintValue, 0);
+    EXPECT_EQ(Unit(kCharacter1)->Hint().hintValue, 0);
 }
 
 // The kinds whose skip changes nothing: the one-time orders, the inventory's sparkle, the
@@ -572,9 +572,9 @@ TEST_F(TutorialStepsTest, SkippingAnOrderOrAWaitChangesNothing)
     }
     EXPECT_FALSE(Unit(kCharacter1)->HasPattern()) << "kind 38 sends no one";
     EXPECT_EQ(Unit(kCharacter2)->position, before) << "kind 40 moves no one";
-    EXPECT_EQ(Unit(kDog)->barkEnabled, 0);
+    EXPECT_EQ(Unit(kDog)->Hint().barkEnabled, 0);
     EXPECT_EQ(level.GetInventory()->GetHighlightedItemId(), -1);
-    EXPECT_TRUE(Unit(kDog)->GetBalloonItemIds().empty()) << "kind 36 hands the dog nothing";
+    EXPECT_TRUE(Unit(kDog)->Balloon().GetBalloonItemIds().empty()) << "kind 36 hands the dog nothing";
     EXPECT_FALSE(level.Camera().IsGliding()) << "kind 2 glides only when it runs";
 }
 
@@ -657,7 +657,7 @@ TEST_F(TutorialStepsTest, ObjectStepsShowHideAndSkipAsTheLessonNeeds)
     CHotelSetHelpObjectIDForDog& help = Make<CHotelSetHelpObjectIDForDog>(CString(), kChestId);
     EXPECT_TRUE(help.Update(0.1, 0.0));
     ASSERT_TRUE(level.Units().GetDog());
-    EXPECT_EQ(level.Units().GetDog()->GetBalloonItemIds(), (std::vector<int32_t>{kChestId}));
+    EXPECT_EQ(level.Units().GetDog()->Balloon().GetBalloonItemIds(), (std::vector<int32_t>{kChestId}));
     EXPECT_EQ(LogCount("SendDogToHelpObjects(...) : REFUSED"), 0u);
 }
 
@@ -706,15 +706,15 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
 
     // Kind 30: the dog's bark; jumped over it does nothing.
     Make<CHotelSetDogJapHint>(CString(), true).ApplySkipped();
-    EXPECT_EQ(Unit(kDog)->barkEnabled, 0);
+    EXPECT_EQ(Unit(kDog)->Hint().barkEnabled, 0);
     EXPECT_TRUE(Make<CHotelSetDogJapHint>(CString(), true).Update(0.1, 0.0));
-    EXPECT_EQ(Unit(kDog)->barkEnabled, 1);
+    EXPECT_EQ(Unit(kDog)->Hint().barkEnabled, 1);
 
     // Kind 27: every unit's need of the index starts low, once.
     const float low = std::clamp(level.Resources().GetFloatSetting("START_LOW_NEED"), 0.0f, 1.0f);
-    Unit(kCharacter1)->SetNeed(2, 1.0f);
+    Unit(kCharacter1)->Needs().SetNeed(2, 1.0f);
     EXPECT_TRUE(Make<CHotelActivateNeedHint>(CString(), 2).Update(0.1, 0.0));
-    EXPECT_FLOAT_EQ(Unit(kCharacter1)->GetNeed(2), low);
+    EXPECT_FLOAT_EQ(Unit(kCharacter1)->Needs().GetNeed(2), low);
     EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(2));
 
     // Kind 33: the goals; the dialog's toggle and kind 34's highlight are the game menu's and

@@ -228,8 +228,8 @@ TEST_F(TutorialTest, QuestAndPickUpEventsJumpAhead)
     EXPECT_EQ(tutorial.current, 34);
     EXPECT_TRUE(StepAs<CHotelQuestHint>(34).solved);
     EXPECT_FALSE(StepAs<CHotelQuestHint>(28).solved);
-    EXPECT_EQ(m_level->Units().FindUnit(50001)->hintValue, 0) << "the skipped hint steps cleared both hints";
-    EXPECT_EQ(m_level->Units().FindUnit(50002)->hintValue, 0);
+    EXPECT_EQ(m_level->Units().FindUnit(50001)->Hint().hintValue, 0) << "the skipped hint steps cleared both hints";
+    EXPECT_EQ(m_level->Units().FindUnit(50002)->Hint().hintValue, 0);
     tutorial.Update(1.0, 0.1);
     EXPECT_EQ(tutorial.current, 35) << "the quest step finishes on its next update";
 

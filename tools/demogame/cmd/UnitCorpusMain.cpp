@@ -12,6 +12,7 @@
 namespace {
 
 using HotelObjects::CHotelUnit;
+using HotelObjects::CUnitBalloon;
 
 SeedCorpus::Bytes Record(CHotelUnit& unit)
 {
@@ -29,30 +30,30 @@ SeedCorpus::Seeds UnitSeeds()
     seeds.emplace_back("fresh", Record(*fresh));
 
     Engine::ref_ptr<CHotelUnit> busy(new CHotelUnit(nullptr, 50002));
-    busy->hintActive = 1;
-    busy->japCounter = 3;
-    busy->hintTargetId = 18021;
-    busy->hintTargetPoint = {140.5f, 120.5f};
-    busy->balloonSize = {120, 45};
+    busy->Hint().hintActive = 1;
+    busy->Hint().japCounter = 3;
+    busy->Hint().hintTargetId = 18021;
+    busy->Hint().hintTargetPoint = {140.5f, 120.5f};
+    busy->Balloon().balloonSize = {120, 45};
     busy->facing = 1.5f;
     busy->state = 4;
     busy->roomId = 8503;
     busy->position = {132.5f, 130.25f};
-    busy->relaxing = 1;
-    busy->helpText = "HELP_1";
-    busy->balloonText = "UNIT_1_NEED_0_LOW";
-    busy->balloonAlpha = 1.0f;
-    busy->needFallFactor = 1.25f;
+    busy->Relax().relaxing = 1;
+    busy->Balloon().helpText = "HELP_1";
+    busy->Balloon().balloonText = "UNIT_1_NEED_0_LOW";
+    busy->Balloon().balloonAlpha = 1.0f;
+    busy->Needs().needFallFactor = 1.25f;
     for (int32_t need = 0; need < HotelObjects::kNeedKinds; ++need)
-        busy->SetNeed(need, 0.25f * float(need + 1));
-    busy->AddHelpItem(CHotelUnit::CHelpItem("HELP_1", false, -1, 0.0f, {}));
-    busy->AddHelpItem(CHotelUnit::CHelpItem("HELP_2", true, 18021, 4.0f, {8503, 18501}));
-    busy->SetBalloonItemIds({18021, 18022}, 1);
+        busy->Needs().SetNeed(need, 0.25f * float(need + 1));
+    busy->Balloon().AddHelpItem(CUnitBalloon::CHelpItem("HELP_1", false, -1, 0.0f, {}));
+    busy->Balloon().AddHelpItem(CUnitBalloon::CHelpItem("HELP_2", true, 18021, 4.0f, {8503, 18501}));
+    busy->Balloon().SetBalloonItemIds({18021, 18022}, 1);
     seeds.emplace_back("busy", Record(*busy));
 
     Engine::ref_ptr<CHotelUnit> dog(new CHotelUnit(nullptr, 50003));
-    dog->barkEnabled = 1;
-    dog->SetBalloonItemIds({18022}, 2);
+    dog->Hint().barkEnabled = 1;
+    dog->Balloon().SetBalloonItemIds({18022}, 2);
     seeds.emplace_back("dog", Record(*dog));
     return seeds;
 }

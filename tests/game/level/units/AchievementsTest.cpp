@@ -313,16 +313,16 @@ TEST_F(Achievements, ACollectedAchievementCheersTheSelectedGuestOnceFunIsANeed)
     CHotelLevel& level = *m_level;
     ref_ptr<CHotelUnit> unit = level.Units().GetSelectedUnit();
     ASSERT_TRUE(unit);
-    const float before = unit->GetNeed(2);
+    const float before = unit->Needs().GetNeed(2);
     PickUp("moth-sofa");
-    EXPECT_FLOAT_EQ(unit->GetNeed(2), before) << "fun is no need yet";
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeed(2), before) << "fun is no need yet";
     level.Needs().ApplyStartLowNeed(2);
-    const float low = unit->GetNeed(2);
+    const float low = unit->Needs().GetNeed(2);
     PickUp("moth-rug");
-    EXPECT_GT(unit->GetNeed(2), low);
-    const float cheered = unit->GetNeed(2);
+    EXPECT_GT(unit->Needs().GetNeed(2), low);
+    const float cheered = unit->Needs().GetNeed(2);
     PickUp("bone-rug");
-    EXPECT_FLOAT_EQ(unit->GetNeed(2), cheered) << "a bone is the dog's";
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeed(2), cheered) << "a bone is the dog's";
 }
 
 TEST_F(Achievements, WhatWasCollectedShowsAgainAfterTheGameIsSavedAndLoaded)

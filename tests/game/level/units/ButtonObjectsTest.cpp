@@ -135,7 +135,7 @@ TEST_F(Buttons, PressingTheButtonTheDogPointsAtRestartsTheDogHintClock)
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104, 107, kWest);
     ref_ptr<CHotelUnit> dog = m_level->Units().GetDog();
     ASSERT_TRUE(dog);
-    dog->hintTargetId = kButtonsPlateA;
+    dog->Hint().hintTargetId = kButtonsPlateA;
     Quests().dogHintClock = 50.0f;
     Get<CHotelFloorButton>(kButtonsPlateB)->SetPressed(true, unit.Get());
     EXPECT_EQ(Quests().dogHintClock, 50.0f) << "not the dog's target";

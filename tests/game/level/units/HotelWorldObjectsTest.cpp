@@ -201,7 +201,7 @@ TEST_F(HotelWorld, TheBrokenBoothCannotBeClickedButTakesAUnitSentFromTheKitchenT
     EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kTeleportPatternKind);
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kTeleportCommandKind));
     EXPECT_TRUE(StepOrder(*unit, 0.1));
-    ASSERT_EQ(unit->questionShow, 1);
+    ASSERT_EQ(unit->Balloon().questionShow, 1);
     unit->GetPattern()->answeredYes = 1;
     RunOrder(*unit);
     EXPECT_FALSE(unit->GetPattern());

@@ -316,9 +316,9 @@ TEST_P(ChargeTimings, TheChargeRunsItsTimeThenItsOvercharge)
     CHotelStation& snacks = Station(kChipsStation);
     ref_ptr<CHotelUnit> unit = Place(50001, 124.5f, 105.5f, kEast);
     for (int32_t need = 0; need < 3; ++need)
-        unit->SetNeed(need, c.otherNeedLow ? 0.5f : 1.0f);
+        unit->Needs().SetNeed(need, c.otherNeedLow ? 0.5f : 1.0f);
     if (c.need >= 0)
-        unit->SetNeed(c.need, c.value);
+        unit->Needs().SetNeed(c.need, c.value);
     const int32_t stateBefore = unit->state;
 
     snacks.UseByUnit(unit);
@@ -369,18 +369,18 @@ TEST_F(Stations, AForcedStateIsShownAndTheDanceClockRestartsOnEnteringIt)
     DemoGame::AddStation(*m_builder, chips);
     LoadStations();
     ref_ptr<CHotelUnit> unit = Place(50001, 124.5f, 105.5f, kEast);
-    unit->SetNeed(2, 0.0f);
+    unit->Needs().SetNeed(2, 0.0f);
     Station(kChipsStation).UseByUnit(unit);
-    unit->danceClock = 7.0f;
+    unit->Dance().danceClock = 7.0f;
     ASSERT_TRUE(StepOrder(*unit, 0.1));
-    EXPECT_EQ(unit->danceClock, 0.0f) << "the start";
-    unit->danceClock = 3.0f;
+    EXPECT_EQ(unit->Dance().danceClock, 0.0f) << "the start";
+    unit->Dance().danceClock = 3.0f;
     ASSERT_TRUE(StepOrder(*unit, 0.1));
     EXPECT_EQ(unit->state, HotelObjects::kUnitDancing);
-    EXPECT_EQ(unit->danceClock, 0.0f) << "entering state 5";
-    unit->danceClock = 3.0f;
+    EXPECT_EQ(unit->Dance().danceClock, 0.0f) << "entering state 5";
+    unit->Dance().danceClock = 3.0f;
     ASSERT_TRUE(StepOrder(*unit, 0.1));
-    EXPECT_EQ(unit->danceClock, 3.0f) << "already dancing";
+    EXPECT_EQ(unit->Dance().danceClock, 3.0f) << "already dancing";
 }
 
 // A unit at a rest station that has rested `rested` of `total` seconds gets a new order.
@@ -411,7 +411,7 @@ TEST_P(WakeUp, AResterGetsUpForAsLongAsItRestedOrHadLeftAtMostOneSecond)
     // The bed is the same kind of station but not a chips station.
     LoadStations();
     ref_ptr<CHotelUnit> unit = Place(50001, 105.5f, 104.5f, kWest);
-    unit->SetNeed(1, 1.0f);
+    unit->Needs().SetNeed(1, 1.0f);
     Station(kRestStation).UseByUnit(unit);
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kChargeCommandKind));
     HotelCommands::CBaseComand* charge = unit->GetPattern()->GetCurrentCommand();
@@ -461,7 +461,7 @@ TEST_F(Stations, NoWakeUpAtAnEatStationOrARestingChipsStationOrWithoutACharge)
     DemoGame::AddStation(*m_builder, chips);
     LoadStations();
     ref_ptr<CHotelUnit> unit = Place(50001, 124.5f, 105.5f, kEast);
-    unit->SetNeed(1, 1.0f);
+    unit->Needs().SetNeed(1, 1.0f);
     Station(kChipsStation).UseByUnit(unit);
     ASSERT_TRUE(StepOrder(*unit, 0.1));
     EXPECT_TRUE(unit->GetPattern()->IsChargingAtChipsStation());
@@ -473,7 +473,7 @@ TEST_F(Stations, NoWakeUpAtAnEatStationOrARestingChipsStationOrWithoutACharge)
     EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
 
     ref_ptr<CHotelUnit> eater = Place(50002, 113.5f, 104.5f, kMiddle);
-    eater->SetNeed(0, 0.0f);
+    eater->Needs().SetNeed(0, 0.0f);
     Station(kEatStation).UseByUnit(eater);
     ASSERT_TRUE(RunUntilCommand(*eater, HotelCommands::kChargeCommandKind));
     ASSERT_TRUE(StepOrder(*eater, 0.1));
@@ -489,7 +489,7 @@ TEST_F(Stations, NoWakeUpWhileADropOrderRuns)
 {
     LoadStations();
     ref_ptr<CHotelUnit> unit = Place(50001, 105.5f, 104.5f, kWest);
-    unit->SetNeed(1, 1.0f);
+    unit->Needs().SetNeed(1, 1.0f);
     Station(kRestStation).UseByUnit(unit);
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kChargeCommandKind));
     ASSERT_TRUE(StepOrder(*unit, 0.0));
@@ -596,8 +596,8 @@ TEST_F(IdleChoices, ALowNeedSendsACharacterToAStationThatRestoresIt)
     LoadStations();
     ref_ptr<CHotelUnit> guest = Place(50001, 102.5f, 104.5f, kWest);
     for (int32_t need = 0; need < 3; ++need)
-        guest->SetNeed(need, 1.0f);
-    guest->SetNeed(1, 0.1f);
+        guest->Needs().SetNeed(need, 1.0f);
+    guest->Needs().SetNeed(1, 0.1f);
     guest->poiWait = 5.0f;
     guest->ChooseSomethingToDo();
     ASSERT_TRUE(guest->GetPattern());
@@ -608,8 +608,8 @@ TEST_F(IdleChoices, ALowNeedSendsACharacterToAStationThatRestoresIt)
     // The rest station is full: no station is ready, so the unit wanders instead.
     ref_ptr<CHotelUnit> other = Place(50002, 103.5f, 104.5f, kWest);
     for (int32_t need = 0; need < 3; ++need)
-        other->SetNeed(need, 1.0f);
-    other->SetNeed(1, 0.1f);
+        other->Needs().SetNeed(need, 1.0f);
+    other->Needs().SetNeed(1, 0.1f);
     other->ChooseSomethingToDo();
     ASSERT_TRUE(other->GetPattern());
     EXPECT_EQ(other->GetPattern()->kind, HotelPatterns::kMoveToPOIKind);
@@ -670,30 +670,30 @@ TEST_F(IdleChoices, RelaxStartsOnlyWhenItFitsBeforeTheUnitLeaves)
 {
     LoadStations();
     ref_ptr<CHotelUnit> guest = Place(50001, 102.5f, 104.5f, kWest);
-    guest->relaxFps = 8.0f;
-    guest->relaxFrameCount = 16;
+    guest->Relax().relaxFps = 8.0f;
+    guest->Relax().relaxFrameCount = 16;
     guest->idleClock = 1.0f;
-    guest->timeUntilRelax = 0.05f;
+    guest->Relax().timeUntilRelax = 0.05f;
     // 1 + 16 / 8 = 3 seconds are needed.
     guest->poiWait = 2.9f;
-    guest->StartRelax(0.1f);
-    EXPECT_FALSE(guest->relaxing);
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_FALSE(guest->Relax().relaxing);
     guest->poiWait = 3.1f;
-    guest->StartRelax(0.1f);
-    EXPECT_TRUE(guest->relaxing);
-    EXPECT_TRUE(guest->relaxVariant == 1 || guest->relaxVariant == 2);
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_TRUE(guest->Relax().relaxing);
+    EXPECT_TRUE(guest->Relax().relaxVariant == 1 || guest->Relax().relaxVariant == 2);
 
-    guest->relaxing = 0;
+    guest->Relax().relaxing = 0;
     guest->inCold = true;
-    guest->StartRelax(0.1f);
-    EXPECT_TRUE(guest->relaxing);
-    EXPECT_EQ(guest->relaxVariant, 0) << "cold";
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_TRUE(guest->Relax().relaxing);
+    EXPECT_EQ(guest->Relax().relaxVariant, 0) << "cold";
 
     // No relax rate: it would never end, so it never starts.
-    guest->relaxing = 0;
-    guest->relaxFps = 0.0f;
-    guest->StartRelax(0.1f);
-    EXPECT_FALSE(guest->relaxing);
+    guest->Relax().relaxing = 0;
+    guest->Relax().relaxFps = 0.0f;
+    guest->Relax().StartRelax(0.1f);
+    EXPECT_FALSE(guest->Relax().relaxing);
 }
 
 TEST_F(IdleChoices, TheFirstScrollAreaInUseLimitsTheCamera)

@@ -45,7 +45,7 @@ protected:
     {
         ASSERT_TRUE(RunUntilCommand(unit, HotelCommands::kTeleportCommandKind));
         EXPECT_TRUE(StepOrder(unit, 0.1));
-        ASSERT_EQ(unit.questionShow, 1);
+        ASSERT_EQ(unit.Balloon().questionShow, 1);
         unit.GetPattern()->answeredYes = 1;
     }
 };
@@ -86,7 +86,7 @@ TEST_F(Teleports, AUnitOutsideTheMaskGetsTheErrorTextAndStaysWhileTheOthersGoThr
     teleport->UseByUnit(dog);
     EXPECT_LT(RunOrder(*dog), 20);
     ExpectAt(*dog, {104, 104});
-    EXPECT_EQ(dog->questionShow, 0);
+    EXPECT_EQ(dog->Balloon().questionShow, 0);
     const std::string refused = GetHotelLocale()->FindString("LIFT_REFUSED").c_str();
     EXPECT_GE(LogCount(refused), 1u) << "the error text was shown";
     EXPECT_EQ(teleport->used, 0);
@@ -116,7 +116,7 @@ TEST_F(Teleports, TheSelectedUnitGoesThroughAndTheTeleportFiresItsOwnedKey)
     unit->room = m_level->Rooms().FindRoom(kWest);
     ASSERT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
     ref_ptr<CHotelUnit> dog = m_level->Units().GetDog();
-    dog->hintTargetId = kTeleportsLift;
+    dog->Hint().hintTargetId = kTeleportsLift;
     Quests().dogHintClock = 40.0f;
 
     const int32_t drops = m_level->PointerInput().GetDropOrderCount();

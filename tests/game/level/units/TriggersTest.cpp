@@ -169,12 +169,12 @@ TEST_F(Triggers, TheOwnedKeyWithoutAKeyStillMakesTheObjectUsed)
     std::vector<uint8_t>& grid = level.Navigation().GetBlockMask();
     ASSERT_TRUE(level.Navigation().IsCellSet(grid, 127, 127));
     ASSERT_FALSE(level.Navigation().IsCellSet(grid, 137, 137));
-    const float need = Unit(50001)->GetNeed(1);
+    const float need = Unit(50001)->Needs().GetNeed(1);
 
     gate->FireOwnedTrigger();
     EXPECT_TRUE(events.empty()) << "no key fired, so the quests hear nothing";
     EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(1)) << "no key, no need";
-    EXPECT_EQ(Unit(50001)->GetNeed(1), need);
+    EXPECT_EQ(Unit(50001)->Needs().GetNeed(1), need);
     EXPECT_EQ(gate->activated, 1);
     EXPECT_FALSE(gate->IsHoverable());
     EXPECT_EQ(gate->on, 1) << "the owned-trigger masks";
@@ -194,12 +194,12 @@ TEST_F(Triggers, TheOwnedKeyReachesItsObjectsAndActivatesTheObjectsNeed)
         m_builder->Int(lamp, "trigger", kKey);
         m_builder->Int(lamp, "SetOnTrigger", kStateOn);
     });
-    Unit(50001)->SetNeed(2, 0.9f);
+    Unit(50001)->Needs().SetNeed(2, 0.9f);
     Get(kPlainId)->FireOwnedTrigger();
     EXPECT_EQ(Count("remove key -1 91010 -1"), 1u) << "the quests' lists are updated by the level";
     EXPECT_EQ(Get(kPlainId + 1)->on, 1);
     EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(2));
-    EXPECT_FLOAT_EQ(Unit(50001)->GetNeed(2), 0.3f) << "the data set's START_LOW_NEED";
+    EXPECT_FLOAT_EQ(Unit(50001)->Needs().GetNeed(2), 0.3f) << "the data set's START_LOW_NEED";
 }
 
 TEST_F(Triggers, ASubsceneThatCannotPlayFinishesTheUseAtOnceUnlessTheStateIsKept)
@@ -324,8 +324,8 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
         quests.answer.inCurrentStage = true;
         quests.repeatable = c.repeatable;
         level.Needs().RememberLastUse(-1, false);
-        unit->questionShow = 0;
-        unit->questionWait = 1;
+        unit->Balloon().questionShow = 0;
+        unit->Balloon().questionWait = 1;
         events.clear();
         uint8_t failed = 0;
         CHotelUseResult result;
@@ -335,7 +335,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
                                  " by 50001" + (c.apply ? " apply" : " test"));
         EXPECT_EQ(failed, c.failed);
         EXPECT_EQ(target->activated != 0, c.used) << "the after-use step's OnUsed finished the use (unless kept)";
-        EXPECT_EQ(unit->questionShow != 0, c.question);
+        EXPECT_EQ(unit->Balloon().questionShow != 0, c.question);
         EXPECT_EQ(level.Units().HasDeferredOrder(), c.deferred);
         if (c.event) {
             EXPECT_EQ(Count(c.event), 1u) << c.event;
@@ -343,7 +343,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
         EXPECT_EQ(LogCount("CHotelLevel::RequestMiniGame(") - miniGames, c.flags == 1 ? 1u : 0u);
         const bool remembered = c.result && c.apply;
         EXPECT_EQ(level.Needs().GetLastUseQuestIndex(), remembered ? 3 : -1);
-        EXPECT_EQ(unit->questionWait, remembered ? 0 : 1) << "the second request byte";
+        EXPECT_EQ(unit->Balloon().questionWait, remembered ? 0 : 1) << "the second request byte";
         if (c.flags == 0 && remembered) {
             EXPECT_EQ(target->skipSubScene, c.repeatable ? 0 : 1);
             EXPECT_EQ(target->keepsState, c.repeatable ? 1 : 0);
@@ -453,10 +453,10 @@ TEST_F(Triggers, AKeyFiredTwiceActsOnce)
     EXPECT_EQ(Flights(), 2u);
     lamp->alpha = 1.0f;
 
-    Unit(50001)->SetNeed(0, 0.9f);
+    Unit(50001)->Needs().SetNeed(0, 0.9f);
     level.ApplyTriggerKey(kKey, false, nullptr);
     EXPECT_EQ(Count("remove key -1 91011 -1"), 1u) << "the bell does not ring twice";
-    EXPECT_FLOAT_EQ(Unit(50001)->GetNeed(0), 0.9f) << "the need is not lowered again";
+    EXPECT_FLOAT_EQ(Unit(50001)->Needs().GetNeed(0), 0.9f) << "the need is not lowered again";
     EXPECT_EQ(level.GetInventory()->GetItems().size(), 2u);
     EXPECT_EQ(Flights(), 2u) << "no second pick-up";
     EXPECT_EQ(Count("picked " + std::to_string(kPlainId + 1)), 1u);

@@ -88,9 +88,9 @@ protected:
 TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)
 {
     CHotelUnit& unit = Place(kFirstCharacterId);
-    unit.balloonText = "Hi";
-    unit.balloonAlpha = 1.0f;
-    unit.balloonShowsNeed = 0;
+    unit.Balloon().balloonText = "Hi";
+    unit.Balloon().balloonAlpha = 1.0f;
+    unit.Balloon().balloonShowsNeed = 0;
     // One line (20 pixels of text) and four lines (80): the box is t + 45 high, at least 100,
     // and stands 90 pixels (one balloon factor) above the feet: its bottom at row 410. Its
     // picture leaves two pixels free at the top, and the tail's tip two at the bottom, in the
@@ -102,8 +102,8 @@ TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)
     } cases[] = {{20, 100}, {80, 125}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.textHeight);
-        unit.balloonSize = {60, c.textHeight};
-        Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawHelpBalloon(queue); },
+        unit.Balloon().balloonSize = {60, c.textHeight};
+        Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.Balloon().DrawHelpBalloon(queue); },
               [&] {
                   const auto [top, bottom] = Rows(398, 250, 480);
                   EXPECT_NEAR(top, 410 - c.height, 3);
@@ -122,13 +122,13 @@ TEST_F(UnitBalloonsD3D8, APlusTextShowsItsPictureOnTheWarmerPaper)
     unit.animationSet = DemoGame::kFirstCharacterSet + 1;
     const int32_t look = unit.animationSet;
     Place(kFirstCharacterId);
-    unit.balloonText = Engine::FormatString("+love-avatars-%d", look);
-    unit.balloonAlpha = 1.0f;
-    unit.balloonShowsNeed = 0;
-    unit.balloonSize = {60, 20};
+    unit.Balloon().balloonText = Engine::FormatString("+love-avatars-%d", look);
+    unit.Balloon().balloonAlpha = 1.0f;
+    unit.Balloon().balloonShowsNeed = 0;
+    unit.Balloon().balloonSize = {60, 20};
     // The box (353, 310)-(443, 410); inside it (368, 313)-(428, 383) the 40-pixel portrait is
     // centred at (398, 348): the coat at its bottom, the warm paper above it.
-    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawHelpBalloon(queue); },
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.Balloon().DrawHelpBalloon(queue); },
           [&] {
               EXPECT_TRUE(Near(At(398, 320), kWarmPaper, 10)) << std::hex << At(398, 320);
               EXPECT_TRUE(Near(At(398, 360), DemoGame::UnitCoatRgb(look), 10))
@@ -220,8 +220,8 @@ TEST(BalloonsApart, TwoBalloonsThatWouldMeetAreMovedApartAndStayOnTheScreen)
 TEST_F(UnitBalloonsD3D8, TheDogsStripIsAsWideAsItsPiecesOrItsIcons)
 {
     CHotelUnit& dog = Place(kDogId);
-    dog.balloonSize = {60, 60};
-    dog.balloonAlpha = 1.0f;
+    dog.Balloon().balloonSize = {60, 60};
+    dog.Balloon().balloonAlpha = 1.0f;
     const int32_t pieces = 2 * DemoGame::kDogBalloonEndWidth + DemoGame::kDogBalloonMiddleWidth;
     const int32_t avatar = DemoGame::kLoveAvatarSize;
     const struct
@@ -234,10 +234,10 @@ TEST_F(UnitBalloonsD3D8, TheDogsStripIsAsWideAsItsPiecesOrItsIcons)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        dog.SetBalloonItems(true, c.items, 1);
+        dog.Balloon().SetBalloonItems(true, c.items, 1);
         // Centred on the feet's column (398 with the box's integer halves); its top 90 + 60 + 35
         // pixels above the feet.
-        Frame([&](Engine::Graphics::CDrawQueue& queue) { dog.DrawHelpBalloon(queue); },
+        Frame([&](Engine::Graphics::CDrawQueue& queue) { dog.Balloon().DrawHelpBalloon(queue); },
               [&] {
                   const auto [left, right] = Columns(500 - 185 + 20, 200, 600);
                   EXPECT_NEAR(right - left + 1, c.width - 2, 3) << left << ".." << right;
@@ -249,11 +249,11 @@ TEST_F(UnitBalloonsD3D8, TheDogsStripIsAsWideAsItsPiecesOrItsIcons)
 TEST_F(UnitBalloonsD3D8, AFloatingMessageShowsOverTheHeadForFourSeconds)
 {
     CHotelUnit& unit = Place(kFirstCharacterId);
-    unit.AddMessage("Fun", "+1");
+    unit.Balloon().AddMessage("Fun", "+1");
     // A second of the update: the message is a quarter through, fully opaque and grown.
     m_level->SetCurrentTime(1.0);
     unit.Update(1.0, 1.0);
-    ASSERT_EQ(unit.GetMessages().size(), 1u);
+    ASSERT_EQ(unit.Balloon().GetMessages().size(), 1u);
     // The two lines are centred on the column of the feet, above the point 35 pixels below the
     // top of the unit's rectangle (row 500 - 88 + 35).
     auto lit = [&] {
@@ -265,13 +265,13 @@ TEST_F(UnitBalloonsD3D8, AFloatingMessageShowsOverTheHeadForFourSeconds)
         return count;
     };
     int32_t shown = 0;
-    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawMessages(queue); }, [&] { shown = lit(); });
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.Balloon().DrawMessages(queue); }, [&] { shown = lit(); });
     EXPECT_GT(shown, 20) << "white letters over the head";
     m_level->SetCurrentTime(4.5);
     unit.Update(3.5, 4.5);
-    EXPECT_TRUE(unit.GetMessages().empty());
+    EXPECT_TRUE(unit.Balloon().GetMessages().empty());
     int32_t after = -1;
-    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawMessages(queue); }, [&] { after = lit(); });
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.Balloon().DrawMessages(queue); }, [&] { after = lit(); });
     EXPECT_EQ(after, 0);
 }
 

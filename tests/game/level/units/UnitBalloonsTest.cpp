@@ -35,7 +35,7 @@ protected:
         ref_ptr<CHotelUnit> unit = Unit(50001);
         unit->roomId = DemoGame::HotelIds::kLobby;
         for (int32_t need : {kNeedEat, kNeedRest, kNeedFun})
-            unit->SetNeed(need, 1.0f);
+            unit->Needs().SetNeed(need, 1.0f);
         return unit;
     }
     double m_time = 0.0;
@@ -45,47 +45,47 @@ TEST_F(UnitBalloons, AHelpBalloonShowsAfterItsDelayAndCyclesWithItsFades)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Character();
-    unit->SetHelpItem(2.0f, true, "Find the key", 3, 2, 0, 0.0f, {});
-    EXPECT_EQ(unit->balloonClock, -2.0f);
+    unit->Balloon().SetHelpItem(2.0f, true, "Find the key", 3, 2, 0, 0.0f, {});
+    EXPECT_EQ(unit->Balloon().balloonClock, -2.0f);
     // The delay: nothing for two seconds.
     for (int i = 0; i < 8; ++i)
         Step(0.25);
-    EXPECT_EQ(unit->balloonVisible, 0);
-    EXPECT_FALSE(unit->IsBalloonShown());
+    EXPECT_EQ(unit->Balloon().balloonVisible, 0);
+    EXPECT_FALSE(unit->Balloon().IsBalloonShown());
     // Then it fades in over half a second (evenly: no easing).
     Step(0.25);
-    EXPECT_EQ(unit->balloonVisible, 1);
-    EXPECT_STREQ(unit->balloonText.c_str(), "Find the key");
-    EXPECT_EQ(unit->balloonShowsNeed, 0);
-    EXPECT_EQ(unit->balloonAlpha, 0.0f);
+    EXPECT_EQ(unit->Balloon().balloonVisible, 1);
+    EXPECT_STREQ(unit->Balloon().balloonText.c_str(), "Find the key");
+    EXPECT_EQ(unit->Balloon().balloonShowsNeed, 0);
+    EXPECT_EQ(unit->Balloon().balloonAlpha, 0.0f);
     Step(0.25);
-    EXPECT_NEAR(unit->balloonAlpha, 0.5f, 1e-5);
-    EXPECT_TRUE(unit->IsBalloonShown());
+    EXPECT_NEAR(unit->Balloon().balloonAlpha, 0.5f, 1e-5);
+    EXPECT_TRUE(unit->Balloon().IsBalloonShown());
     Step(0.25);
-    EXPECT_NEAR(unit->balloonAlpha, 1.0f, 1e-6);
+    EXPECT_NEAR(unit->Balloon().balloonAlpha, 1.0f, 1e-6);
     // Shown for three seconds of the five-second cycle (the balloon clock runs from 0.25 at
     // the first show), then faded out, eased at both ends.
-    while (unit->balloonClock < 3.0f - 1e-4f) {
+    while (unit->Balloon().balloonClock < 3.0f - 1e-4f) {
         Step(0.25);
-        EXPECT_EQ(unit->balloonVisible, 1) << unit->balloonClock;
-        EXPECT_NEAR(unit->balloonAlpha, 1.0f, 1e-6);
+        EXPECT_EQ(unit->Balloon().balloonVisible, 1) << unit->Balloon().balloonClock;
+        EXPECT_NEAR(unit->Balloon().balloonAlpha, 1.0f, 1e-6);
     }
     Step(0.25); // clock 3.25
-    EXPECT_EQ(unit->balloonVisible, 0);
+    EXPECT_EQ(unit->Balloon().balloonVisible, 0);
     Step(0.25);
-    EXPECT_NEAR(unit->balloonAlpha, 0.5f, 1e-5);
+    EXPECT_NEAR(unit->Balloon().balloonAlpha, 0.5f, 1e-5);
     Step(0.25);
-    EXPECT_NEAR(unit->balloonAlpha, 0.0f, 1e-6);
-    EXPECT_FALSE(unit->IsBalloonShown());
+    EXPECT_NEAR(unit->Balloon().balloonAlpha, 0.0f, 1e-6);
+    EXPECT_FALSE(unit->Balloon().IsBalloonShown());
     // The next cycle starts at clock 5, but a fade (here the hide of 0 to 0 that began at
     // 4.75) must be over first: it shows from 5.5 on.
-    while (unit->balloonClock < 5.25f - 1e-4f) {
+    while (unit->Balloon().balloonClock < 5.25f - 1e-4f) {
         Step(0.25);
-        EXPECT_EQ(unit->balloonVisible, 0) << unit->balloonClock;
+        EXPECT_EQ(unit->Balloon().balloonVisible, 0) << unit->Balloon().balloonClock;
     }
     Step(0.25);
-    EXPECT_FLOAT_EQ(unit->balloonClock, 5.5f);
-    EXPECT_EQ(unit->balloonVisible, 1);
+    EXPECT_FLOAT_EQ(unit->Balloon().balloonClock, 5.5f);
+    EXPECT_EQ(unit->Balloon().balloonVisible, 1);
 }
 
 TEST_F(UnitBalloons, WhichHelpItemApplies)
@@ -128,14 +128,14 @@ TEST_F(UnitBalloons, WhichHelpItemApplies)
         unit->position = {key->tilePosition.x + 1.0f, key->tilePosition.y};
         key->SetVisible(c.keyVisible, true);
         for (const SItem& item : c.items)
-            unit->SetHelpItem(0.0f, true, item.text, 3, 2, item.object, item.radius, item.rooms);
-        unit->balloonClock = 7.0f;
-        EXPECT_EQ(unit->FindHelpItem(), c.found != nullptr);
+            unit->Balloon().SetHelpItem(0.0f, true, item.text, 3, 2, item.object, item.radius, item.rooms);
+        unit->Balloon().balloonClock = 7.0f;
+        EXPECT_EQ(unit->Balloon().FindHelpItem(), c.found != nullptr);
         if (c.found) {
-            EXPECT_STREQ(unit->helpText.c_str(), c.found);
-            EXPECT_EQ(unit->balloonClock, 7.0f);
+            EXPECT_STREQ(unit->Balloon().helpText.c_str(), c.found);
+            EXPECT_EQ(unit->Balloon().balloonClock, 7.0f);
         } else {
-            EXPECT_EQ(unit->balloonClock, 0.0f) << "the cycle starts again";
+            EXPECT_EQ(unit->Balloon().balloonClock, 0.0f) << "the cycle starts again";
         }
     }
     key->SetVisible(true, true);
@@ -145,36 +145,36 @@ TEST_F(UnitBalloons, RemovingAHelpItemTakesTheFirstOfItsTextAndObject)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Character();
-    unit->SetHelpItem(0.0f, true, "use it", 3, 2, kItemId, 5.0f, {});
-    unit->SetHelpItem(0.0f, true, "use it", 3, 2, kPointOfInterestId, 5.0f, {});
-    unit->SetHelpItem(0.0f, true, "use it", 3, 2, kPointOfInterestId, 6.0f, {});
-    unit->helpText = "use it";
-    unit->SetHelpItem(0.0f, false, "use it", 0, 0, kPointOfInterestId, 0.0f, {});
-    EXPECT_TRUE(unit->helpText.IsEmpty());
-    ASSERT_EQ(unit->GetHelpItems().size(), 2u);
-    EXPECT_EQ(unit->GetHelpItems()[0].objectId, kItemId);
-    EXPECT_FLOAT_EQ(unit->GetHelpItems()[1].squaredRadius, 36.0f);
+    unit->Balloon().SetHelpItem(0.0f, true, "use it", 3, 2, kItemId, 5.0f, {});
+    unit->Balloon().SetHelpItem(0.0f, true, "use it", 3, 2, kPointOfInterestId, 5.0f, {});
+    unit->Balloon().SetHelpItem(0.0f, true, "use it", 3, 2, kPointOfInterestId, 6.0f, {});
+    unit->Balloon().helpText = "use it";
+    unit->Balloon().SetHelpItem(0.0f, false, "use it", 0, 0, kPointOfInterestId, 0.0f, {});
+    EXPECT_TRUE(unit->Balloon().helpText.IsEmpty());
+    ASSERT_EQ(unit->Balloon().GetHelpItems().size(), 2u);
+    EXPECT_EQ(unit->Balloon().GetHelpItems()[0].objectId, kItemId);
+    EXPECT_FLOAT_EQ(unit->Balloon().GetHelpItems()[1].squaredRadius, 36.0f);
     // Without an object the first of the text goes, whatever its object.
-    unit->SetHelpItem(0.0f, false, "use it", 0, 0, 0, 0.0f, {});
-    ASSERT_EQ(unit->GetHelpItems().size(), 1u);
-    EXPECT_FLOAT_EQ(unit->GetHelpItems()[0].squaredRadius, 36.0f);
-    unit->SetHelpItem(0.0f, false, "another text", 0, 0, 0, 0.0f, {});
-    EXPECT_EQ(unit->GetHelpItems().size(), 1u);
+    unit->Balloon().SetHelpItem(0.0f, false, "use it", 0, 0, 0, 0.0f, {});
+    ASSERT_EQ(unit->Balloon().GetHelpItems().size(), 1u);
+    EXPECT_FLOAT_EQ(unit->Balloon().GetHelpItems()[0].squaredRadius, 36.0f);
+    unit->Balloon().SetHelpItem(0.0f, false, "another text", 0, 0, 0, 0.0f, {});
+    EXPECT_EQ(unit->Balloon().GetHelpItems().size(), 1u);
 }
 
 TEST_F(UnitBalloons, ALowNeedShowsItsTextButNotOverTheSelectedOrABusyUnit)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Character();
-    unit->SetNeed(kNeedEat, 0.0f);
+    unit->Needs().SetNeed(kNeedEat, 0.0f);
     Step(0.25);
-    EXPECT_EQ(unit->balloonVisible, 1);
-    EXPECT_EQ(unit->balloonShowsNeed, 1);
-    EXPECT_STREQ(unit->balloonText.c_str(), "I could eat a whole pie!");
-    EXPECT_EQ(unit->needCycleIndex, 1) << "a balloon that came from nothing moves the need cycle on";
-    EXPECT_GT(unit->balloonSize.x, 0);
-    EXPECT_GT(unit->balloonSize.y, 0);
-    EXPECT_LE(unit->balloonSize.x, 160) << "wrapped at UNIT_HINT_TEXT_WIDTH";
+    EXPECT_EQ(unit->Balloon().balloonVisible, 1);
+    EXPECT_EQ(unit->Balloon().balloonShowsNeed, 1);
+    EXPECT_STREQ(unit->Balloon().balloonText.c_str(), "I could eat a whole pie!");
+    EXPECT_EQ(unit->Balloon().needCycleIndex, 1) << "a balloon that came from nothing moves the need cycle on";
+    EXPECT_GT(unit->Balloon().balloonSize.x, 0);
+    EXPECT_GT(unit->Balloon().balloonSize.y, 0);
+    EXPECT_LE(unit->Balloon().balloonSize.x, 160) << "wrapped at UNIT_HINT_TEXT_WIDTH";
 
     struct SCase
     {
@@ -194,16 +194,16 @@ TEST_F(UnitBalloons, ALowNeedShowsItsTextButNotOverTheSelectedOrABusyUnit)
         other->roomId = DemoGame::HotelIds::kLobby;
         other->room = m_level->Rooms().FindRoom(other->roomId);
         for (int32_t need : {kNeedRest, kNeedFun})
-            other->SetNeed(need, 1.0f);
-        other->SetNeed(kNeedEat, 0.0f);
+            other->Needs().SetNeed(need, 1.0f);
+        other->Needs().SetNeed(kNeedEat, 0.0f);
         other->selected = c.selected ? 1 : 0;
         if (c.patternKind)
             GivePattern(*other, c.patternKind, c.commandKind).stepsLeft = 1000;
-        other->balloonClock = 1.0f;
+        other->Balloon().balloonClock = 1.0f;
         m_level->SetCurrentTime(1.0);
         other->Update(0.25, 1.0);
-        EXPECT_EQ(other->balloonVisible, 0);
-        EXPECT_EQ(other->balloonAlpha, 0.0f);
+        EXPECT_EQ(other->Balloon().balloonVisible, 0);
+        EXPECT_EQ(other->Balloon().balloonAlpha, 0.0f);
     }
 }
 
@@ -223,23 +223,23 @@ TEST_F(UnitBalloons, TheDogsBalloonShowsExactlyWhileItListsItems)
     m_level->Load();
     ref_ptr<CHotelUnit> dog = Unit(50003);
     float scale = 0.0f;
-    Engine::Graphics::SprFile::CAnimSpriteInstance* bone = dog->GetItemIcon(kBoneId, scale);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* bone = dog->Balloon().GetItemIcon(kBoneId, scale);
     ASSERT_NE(bone, nullptr) << "the picture of the bone's place object";
     EXPECT_EQ(scale, 0.5f);
-    EXPECT_EQ(dog->GetItemIcon(kItemId, scale), nullptr) << "an object without a picture has no icon";
-    EXPECT_EQ(dog->GetItemIcon(19999, scale), nullptr);
-    EXPECT_NE(dog->GetItemIcon(-1000, scale), nullptr) << "love-avatars of the first guest's look";
+    EXPECT_EQ(dog->Balloon().GetItemIcon(kItemId, scale), nullptr) << "an object without a picture has no icon";
+    EXPECT_EQ(dog->Balloon().GetItemIcon(19999, scale), nullptr);
+    EXPECT_NE(dog->Balloon().GetItemIcon(-1000, scale), nullptr) << "love-avatars of the first guest's look";
     EXPECT_EQ(scale, 1.0f);
 
-    dog->SetBalloonItems(true, {kBoneId, -1000}, 7);
+    dog->Balloon().SetBalloonItems(true, {kBoneId, -1000}, 7);
     Step(0.1);
-    EXPECT_EQ(dog->balloonAlpha, 1.0f);
-    EXPECT_TRUE(dog->IsBalloonShown());
-    EXPECT_EQ(dog->balloonSize.x, 60);
-    dog->SetBalloonItems(false, {kBoneId}, 7);
+    EXPECT_EQ(dog->Balloon().balloonAlpha, 1.0f);
+    EXPECT_TRUE(dog->Balloon().IsBalloonShown());
+    EXPECT_EQ(dog->Balloon().balloonSize.x, 60);
+    dog->Balloon().SetBalloonItems(false, {kBoneId}, 7);
     Step(0.1);
-    EXPECT_TRUE(dog->GetBalloonItemIds().empty());
-    EXPECT_FALSE(dog->IsBalloonShown());
+    EXPECT_TRUE(dog->Balloon().GetBalloonItemIds().empty());
+    EXPECT_FALSE(dog->Balloon().IsBalloonShown());
 }
 
 } // namespace UnitTest

@@ -357,7 +357,7 @@ TEST_F(UnitCommands, TheWorkTimeFollowsTheFastWorkSwitchAndTheEatStarButNotForTh
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.unit->id) + " eat " + std::to_string(c.eat) + (c.fast ? " fast" : ""));
-        c.unit->SetNeed(0, c.eat);
+        c.unit->Needs().SetNeed(0, c.eat);
         m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, c.fast);
         CBasePattern pattern(c.unit);
         EXPECT_FLOAT_EQ(pattern.GetWorkTime(nullptr, kPickUpAction), c.expected);
@@ -440,9 +440,9 @@ TEST_F(UnitCommands, ATeleportAsksWaitsForTheYesFadesOutMovesAndFadesIn)
 
     // The question, and the wait for the answer.
     EXPECT_TRUE(StepOrder(*unit, 0.1));
-    EXPECT_EQ(unit->questionShow, 1);
-    EXPECT_EQ(unit->questionWait, 1);
-    EXPECT_EQ(unit->questionText, teleport->GetQuestion(0));
+    EXPECT_EQ(unit->Balloon().questionShow, 1);
+    EXPECT_EQ(unit->Balloon().questionWait, 1);
+    EXPECT_EQ(unit->Balloon().questionText, teleport->GetQuestion(0));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(StepOrder(*unit, 0.1));
     EXPECT_EQ(command->elapsed, 0.0f) << "nothing happens before the yes";
@@ -503,7 +503,7 @@ TEST_F(UnitCommands, ATeleportWithoutQuestionFadesOverHalfItsTimeEachWay)
         EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
     }
     EXPECT_FALSE(pattern.Update(0.5, 0.0));
-    EXPECT_EQ(unit->questionShow, 0) << "no question was put";
+    EXPECT_EQ(unit->Balloon().questionShow, 0) << "no question was put";
     EXPECT_EQ(unit->alpha, 1.0f);
 }
 
@@ -519,7 +519,7 @@ TEST_F(UnitCommands, ATeleportRefusesAUnitNotInItsMaskAndATeleportWithoutASecond
     EXPECT_LT(RunOrder(*unit), 20);
     EXPECT_FALSE(unit->GetPattern());
     ExpectNear(unit->position, {104, 104});
-    EXPECT_EQ(unit->questionShow, 0);
+    EXPECT_EQ(unit->Balloon().questionShow, 0);
     EXPECT_EQ(LogCount("CHotelLevel::ShowMessageWindow("), 0u) << "this teleport has no error text";
     // Unit 50002 may; a teleport that lost its second end refuses rather than reading past
     // its ends.
@@ -729,11 +729,11 @@ TEST_F(UnitCommands, TheDogBarksAfterItsWalksOnlyWhenItsBarkIsOnAndItIsItsTurn)
     const std::string move = "HotelCommands::CMoveCommand", bark = "HotelCommands::CDogJap";
     // Off: plain walks.
     EXPECT_EQ(Commands(CMoveToObject(dog.Get(), item)), (std::vector<std::string>{move}));
-    dog->barkEnabled = 1;
+    dog->Hint().barkEnabled = 1;
     // The data's turns: 2 of every 5; counter 0 is a turn, 3 is not.
-    dog->japCounter = 3;
+    dog->Hint().japCounter = 3;
     EXPECT_EQ(Commands(CFollow(dog.Get(), 105.0f, 105.0f)), (std::vector<std::string>{move}));
-    dog->japCounter = 0;
+    dog->Hint().japCounter = 0;
     EXPECT_EQ(Commands(CFollow(dog.Get(), 105.0f, 105.0f)), (std::vector<std::string>{move, bark}));
     // A walk to a point of interest is a walk to an object like the others.
     EXPECT_EQ(Commands(CMoveToPOI(dog.Get(), item)), (std::vector<std::string>{move, bark}));
@@ -793,8 +793,8 @@ TEST_F(UnitCommands, AUnitSentToAnotherWalksToAFreeCellNextToItOnItsOwnSide)
     ExpectNear(unit->position, {105, 103});
     // The dog with its bark on barks after every walk to a unit, its bark turn or not.
     ref_ptr<CHotelUnit> dog = PlaceUnit(50003, 102.5f, 106.5f, kWest);
-    dog->barkEnabled = 1;
-    dog->japCounter = 3;
+    dog->Hint().barkEnabled = 1;
+    dog->Hint().japCounter = 3;
     EXPECT_EQ(Commands(CMoveToUnit(dog.Get(), other.Get())),
               (std::vector<std::string>{"HotelCommands::CMoveCommand", "HotelCommands::CDogJap"}));
     EXPECT_EQ(Commands(CFollow(dog.Get(), 105.0f, 105.0f)), (std::vector<std::string>{"HotelCommands::CMoveCommand"}))

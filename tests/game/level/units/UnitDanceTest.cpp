@@ -27,9 +27,9 @@ struct SStep
     const char* action;
 };
 
-void ExpectSteps(const CHotelUnit& unit, const std::vector<SStep>& expected)
+void ExpectSteps(CHotelUnit& unit, const std::vector<SStep>& expected)
 {
-    const auto& steps = unit.GetDanceSteps();
+    const auto& steps = unit.Dance().GetDanceSteps();
     ASSERT_EQ(steps.size(), expected.size());
     float total = 0.0f;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -43,7 +43,7 @@ void ExpectSteps(const CHotelUnit& unit, const std::vector<SStep>& expected)
         EXPECT_STREQ(steps[i].actionName.c_str(), expected[i].action);
         total += expected[i].length;
     }
-    EXPECT_FLOAT_EQ(unit.GetDanceLength(), total);
+    EXPECT_FLOAT_EQ(unit.Dance().GetDanceLength(), total);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ TEST_F(UnitDance, TheGeneratedDanceFileGivesEachCharacterItsSteps)
                                {1.5f, 1.5f, 0, 11, false, "dance2"},
                                {3.0f, 1.5f, 11, 0, true, "dance2"},
                                {4.5f, 0.875f, 2, 8, false, "dance1"}});
-    EXPECT_TRUE(Unit(50003)->GetDanceSteps().empty()) << "the dog does not dance";
+    EXPECT_TRUE(Unit(50003)->Dance().GetDanceSteps().empty()) << "the dog does not dance";
     EXPECT_NE(DemoGame::DanceXml().find("1-12,12-1f,1-6b,6-1b,1-12f"), std::string::npos);
 }
 
@@ -103,7 +103,7 @@ TEST_F(UnitDance, ScriptsAndWhereTheyEnd)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.script);
         ref_ptr<CHotelUnit> unit = FreshCharacter();
-        unit->LoadDance(c.script);
+        unit->Dance().LoadDance(c.script);
         ExpectSteps(*unit, c.steps);
     }
 }
@@ -111,8 +111,8 @@ TEST_F(UnitDance, ScriptsAndWhereTheyEnd)
 TEST_F(UnitDance, ARateOfNothingGivesNoDanceAndNoEndlessSteps)
 {
     LoadLobby({{"UNIT_DANCE_FPS", "0.0"}});
-    EXPECT_TRUE(Unit(50001)->GetDanceSteps().empty());
-    EXPECT_EQ(Unit(50001)->GetDanceLength(), 0.0f);
+    EXPECT_TRUE(Unit(50001)->Dance().GetDanceSteps().empty());
+    EXPECT_EQ(Unit(50001)->Dance().GetDanceLength(), 0.0f);
     EXPECT_EQ(LogCount("CHotelUnit::LoadDance(...) : \"UNIT_DANCE_FPS\" is 0: unit 50001 gets no dance"), 1u);
 }
 
@@ -120,9 +120,9 @@ TEST_F(UnitDance, TheFrameFollowsTheDanceClockAndWraps)
 {
     LoadLobby({{"UNIT_DANCE_FPS", "10.0"}});
     ref_ptr<CHotelUnit> unit = FreshCharacter();
-    unit->LoadDance("1-10,f10-1,b5-8");
-    unit->danceFps = 10.0f;
-    unit->danceStartDelay = 1.0f;
+    unit->Dance().LoadDance("1-10,f10-1,b5-8");
+    unit->Dance().danceFps = 10.0f;
+    unit->Dance().danceStartDelay = 1.0f;
     unit->animationClock = 1.0f;
     struct SCase
     {
@@ -139,11 +139,11 @@ TEST_F(UnitDance, TheFrameFollowsTheDanceClockAndWraps)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.clock);
-        unit->danceClock = c.clock;
+        unit->Dance().danceClock = c.clock;
         CString action;
         int32_t frame = -1;
         bool mirrored = !c.mirrored;
-        ASSERT_TRUE(unit->GetDanceFrame(action, frame, mirrored));
+        ASSERT_TRUE(unit->Dance().GetDanceFrame(action, frame, mirrored));
         EXPECT_STREQ(action.c_str(), c.action);
         EXPECT_EQ(frame, c.frame);
         EXPECT_EQ(mirrored, c.mirrored);
@@ -153,7 +153,7 @@ TEST_F(UnitDance, TheFrameFollowsTheDanceClockAndWraps)
     CString action;
     int32_t frame = 0;
     bool mirrored = false;
-    EXPECT_FALSE(unit->GetDanceFrame(action, frame, mirrored));
+    EXPECT_FALSE(unit->Dance().GetDanceFrame(action, frame, mirrored));
 }
 
 TEST_F(UnitDance, TheDancingCharacterIsDrawnWithItsStepAndStandsBeforeTheDelay)
@@ -163,17 +163,17 @@ TEST_F(UnitDance, TheDancingCharacterIsDrawnWithItsStepAndStandsBeforeTheDelay)
     unit.animationSet = 1;
     unit.state = HotelObjects::kUnitDancing;
     unit.facing = 3.14159f;
-    unit.danceFps = 8.0f;
-    unit.danceStartDelay = 1.0f;
+    unit.Dance().danceFps = 8.0f;
+    unit.Dance().danceStartDelay = 1.0f;
     unit.animationClock = 2.0f;
-    unit.danceClock = 1.5f + 0.3f; // the second step, mirrored, 2 frames in: frame 11 - 2
+    unit.Dance().danceClock = 1.5f + 0.3f; // the second step, mirrored, 2 frames in: frame 11 - 2
     HotelObjects::UnitDraw::SAnimation animation = unit.ChooseAnimation();
     char name[HotelObjects::UnitDraw::kSpriteNameSize];
     unit.GetAnimationName(animation, name);
     EXPECT_STREQ(name, "1_dance1");
     EXPECT_TRUE(animation.mirrored);
     EXPECT_EQ(unit.ChooseFrame(animation, 12, nullptr), 9);
-    unit.danceClock = 3.2f; // the third step, from dance2
+    unit.Dance().danceClock = 3.2f; // the third step, from dance2
     animation = unit.ChooseAnimation();
     unit.GetAnimationName(animation, name);
     EXPECT_STREQ(name, "1_dance2");

@@ -41,7 +41,7 @@ protected:
         unit.animationSet = set;
         unit.state = 1;
         unit.selected = 0;
-        unit.relaxing = 0;
+        unit.Relax().relaxing = 0;
         unit.mover.pending = 0;
         unit.facing = kUnitDrawPi / 2.0f;
         unit.age = 0.0f;
@@ -186,7 +186,7 @@ namespace {
 TEST_F(UnitDrawD3D8, BreathInTheColdIsDrawnWithTheUnit)
 {
     CHotelUnit& unit = Place(kFirstCharacterId, 1);
-    Particles::CVulkEmitterInstance* breath = unit.GetBreathEmitter();
+    Particles::CVulkEmitterInstance* breath = unit.Emitters().GetBreathEmitter();
     ASSERT_NE(breath, nullptr) << "a character has its breath emitter";
     unit.inCold = true;
     double time = 0.0;
@@ -199,7 +199,7 @@ TEST_F(UnitDrawD3D8, BreathInTheColdIsDrawnWithTheUnit)
     DrawUnit(unit, false, [] {});
     EXPECT_TRUE(breath->IsDrawn()) << "facing away: drawn behind the body";
     // The sleep emitter stays undrawn while it does not emit.
-    Particles::CVulkEmitterInstance* sleep = unit.GetSleepEmitter();
+    Particles::CVulkEmitterInstance* sleep = unit.Emitters().GetSleepEmitter();
     ASSERT_NE(sleep, nullptr);
     EXPECT_FALSE(sleep->IsDrawn());
 }

@@ -41,7 +41,7 @@ protected:
         CHotelUnit& unit = Unit(kFirstCharacterId);
         unit.animationSet = 1;
         unit.state = 1;
-        unit.relaxing = 0;
+        unit.Relax().relaxing = 0;
         unit.mover.pending = 0;
         return unit;
     }
@@ -135,8 +135,8 @@ TEST_F(UnitDraw, SpriteNameByStateRelaxAndFacing)
         if (c.id != kDogId)
             unit.animationSet = 1;
         unit.state = c.state;
-        unit.relaxing = c.relax >= 0 ? 1 : 0;
-        unit.relaxVariant = c.relax;
+        unit.Relax().relaxing = c.relax >= 0 ? 1 : 0;
+        unit.Relax().relaxVariant = c.relax;
         unit.mover.pending = c.pathPending ? 1 : 0;
         unit.facing = c.facing;
         bool mirrored = false;
@@ -159,27 +159,27 @@ TEST_F(UnitDraw, FrameByStateAndClocks)
     unit.animationClock = 0.0f;
     EXPECT_EQ(unit.ChooseFrame(none, 1, nullptr), 0) << "a one-frame stand";
     // Relax1 and relax2 follow the relax clock, the last frame once past it.
-    unit.relaxing = 1;
-    unit.relaxVariant = 1;
-    unit.relaxClock = 5.9f;
+    unit.Relax().relaxing = 1;
+    unit.Relax().relaxVariant = 1;
+    unit.Relax().relaxClock = 5.9f;
     EXPECT_EQ(unit.ChooseFrame(none, 16, nullptr), 5);
-    unit.relaxClock = 30.0f;
+    unit.Relax().relaxClock = 30.0f;
     EXPECT_EQ(unit.ChooseFrame(none, 16, nullptr), 15);
     // Cold: the intro at the relax rate, a ping-pong between the level's bounds, the outro.
-    unit.relaxVariant = 0;
-    unit.relaxFps = 8.0f;
-    unit.relaxLength = 20.0f;
+    unit.Relax().relaxVariant = 0;
+    unit.Relax().relaxFps = 8.0f;
+    unit.Relax().relaxLength = 20.0f;
     unit.tuning.outerRoomColdBegin = 5;
     unit.tuning.outerRoomColdEnd = 10;
     for (const auto& [clock, frame] : {std::pair{4.0f, 4}, {16.0f, 6}, {152.0f, 10}}) {
-        unit.relaxClock = clock;
+        unit.Relax().relaxClock = clock;
         EXPECT_EQ(unit.ChooseFrame(none, 18, nullptr), frame) << clock;
     }
-    unit.relaxFps = 0.0f;
+    unit.Relax().relaxFps = 0.0f;
     EXPECT_EQ(unit.ChooseFrame(none, 18, nullptr), 0) << "no rate: the first frame, no division by zero";
 
     // Working: intro, loop, outro of the running command; frame 0 without one.
-    unit.relaxing = 0;
+    unit.Relax().relaxing = 0;
     unit.state = 3;
     unit.workAnimation = SWorkAnimation{10.0f, 10.0f, 6.0f, 4, 4};
     EXPECT_EQ(unit.ChooseFrame(none, 12, nullptr), 0);
@@ -354,7 +354,7 @@ TEST_F(UnitDraw, EveryPickedSpriteIsGeneratedWithItsFrames)
         else if (action == kCold)
             EXPECT_GT(frames, dog ? dogColdBegin + dogColdEnd : coldBegin + coldEnd) << name << ": no loop left";
         else if (action == kRelax1 || action == kRelax2)
-            EXPECT_EQ(frames, unit.relaxFrameCount) << name;
+            EXPECT_EQ(frames, unit.Relax().relaxFrameCount) << name;
         else if (action == kAction)
             EXPECT_GT(frames, dog ? dogActionFrames : actionFrames) << name << ": no loop left";
         else
@@ -375,8 +375,8 @@ TEST_F(UnitDraw, EveryPickedSpriteIsGeneratedWithItsFrames)
                         continue; // the dog relaxes cold or with relax1 only
                     for (int32_t step = 0; step < 32; ++step) {
                         unit.state = state;
-                        unit.relaxing = relax >= 0;
-                        unit.relaxVariant = relax;
+                        unit.Relax().relaxing = relax >= 0;
+                        unit.Relax().relaxVariant = relax;
                         unit.facing = float(step) * kPi / 16.0f + 0.01f;
                         check(unit);
                         if (HasFatalFailure())

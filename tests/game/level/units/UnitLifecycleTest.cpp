@@ -51,12 +51,12 @@ TEST_F(UnitLifecycle, UnitsTakeTheirSetsNamesSizesAndEmitters)
         EXPECT_EQ(unit->IsDog(), c.dog);
         EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
         EXPECT_EQ(unit->walkSpeed, 3.0f) << "the level's speed replaced the unit's 24";
-        EXPECT_EQ(unit->hintTextWidth, 160);
-        EXPECT_EQ(unit->hintTargetId, -1);
+        EXPECT_EQ(unit->Balloon().hintTextWidth, 160);
+        EXPECT_EQ(unit->Hint().hintTargetId, -1);
         for (int32_t need = 0; need < 3; ++need) {
-            EXPECT_EQ(unit->GetNeed(need), 0.0f);
-            EXPECT_EQ(unit->chargeGauge[need], 1.0f);
-            EXPECT_EQ(unit->chargeFull[need], 1);
+            EXPECT_EQ(unit->Needs().GetNeed(need), 0.0f);
+            EXPECT_EQ(unit->Needs().chargeGauge[need], 1.0f);
+            EXPECT_EQ(unit->Needs().chargeFull[need], 1);
         }
         // The size is the first walk frame's, less 10 pixels of width.
         const auto* walk =
@@ -65,12 +65,12 @@ TEST_F(UnitLifecycle, UnitsTakeTheirSetsNamesSizesAndEmitters)
         EXPECT_EQ(unit->spriteHeight, walk->GetFrameHeight(0));
         EXPECT_TRUE(unit->HasAnimation(Engine::FormatString("%d_stand_1", c.set).c_str()));
         // Characters breathe and sleep; the dog has neither.
-        EXPECT_EQ(unit->GetBreathEmitter() != nullptr, !c.dog);
-        EXPECT_EQ(unit->GetSleepEmitter() != nullptr, !c.dog);
+        EXPECT_EQ(unit->Emitters().GetBreathEmitter() != nullptr, !c.dog);
+        EXPECT_EQ(unit->Emitters().GetSleepEmitter() != nullptr, !c.dog);
     }
     EXPECT_FALSE(Unit(50001)->HasAnimation("3_moonwalk"));
-    EXPECT_EQ(Unit(50001)->relaxFrameCount, 16);
-    EXPECT_EQ(Unit(50001)->needFallFactor, 1.0f);
+    EXPECT_EQ(Unit(50001)->Relax().relaxFrameCount, 16);
+    EXPECT_EQ(Unit(50001)->Needs().needFallFactor, 1.0f);
 }
 
 TEST_F(UnitLifecycle, WithoutAProfileTheCharactersTakeTheFirstSet)
@@ -241,13 +241,13 @@ TEST_F(UnitLifecycle, ShutdownDropsEverythingAndLeavesAUnitWithoutItsLevel)
     EXPECT_EQ(unit->alpha, 1.0f);
     EXPECT_EQ(unit->level, nullptr);
     EXPECT_FALSE(unit->GetUnitSprites());
-    EXPECT_EQ(unit->GetBreathEmitter(), nullptr);
+    EXPECT_EQ(unit->Emitters().GetBreathEmitter(), nullptr);
     // A unit still held after its level has gone answers without reaching it.
     Engine::Geometry::CRect rect{1, 2, 3, 4};
     unit->GetRect(rect, true);
     EXPECT_EQ(rect.right - rect.left, 0);
     EXPECT_FALSE(unit->Update(0.1, 0.0));
-    EXPECT_FALSE(unit->IsJapTurn());
+    EXPECT_FALSE(unit->Hint().IsJapTurn());
     unit->CancelCommand(false);
     unit->Shutdown();
 }
@@ -283,29 +283,29 @@ TEST_F(UnitLifecycle, HintTargetRecordAndTheDogsBarkTurns)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> dog = Unit(50003);
-    dog->japCounter = 7;
-    dog->SetBalloonItemIds({18001, 18002}, 3);
-    dog->SetHintTarget(-1, true, 18702, true, false, {10.0f, 20.0f}, {30.0f, 40.0f});
-    EXPECT_EQ(dog->hintSecondId, 18702) << "a negative second id takes the target id";
-    EXPECT_EQ(dog->hintTargetId, 18702);
-    EXPECT_EQ(dog->hintActive, 1);
-    EXPECT_EQ(dog->hintCamera, 1);
-    EXPECT_EQ(dog->hintGlided, 0);
-    EXPECT_EQ(dog->japCounter, 0);
-    EXPECT_EQ(dog->hintTargetPoint.y, 20.0f);
-    EXPECT_EQ(dog->hintCameraPoint.x, 30.0f);
-    EXPECT_EQ(dog->GetBalloonItemIds().size(), 2u);
-    dog->SetHintTarget(5, false, -4, false, true, {}, {});
-    EXPECT_EQ(dog->hintSecondId, 5);
-    EXPECT_EQ(dog->hintGlided, 1) << "a target point instead of an object: nothing to glide to";
-    EXPECT_TRUE(dog->GetBalloonItemIds().empty()) << "an inactive target empties the balloon";
+    dog->Hint().japCounter = 7;
+    dog->Balloon().SetBalloonItemIds({18001, 18002}, 3);
+    dog->Hint().SetHintTarget(-1, true, 18702, true, false, {10.0f, 20.0f}, {30.0f, 40.0f});
+    EXPECT_EQ(dog->Hint().hintSecondId, 18702) << "a negative second id takes the target id";
+    EXPECT_EQ(dog->Hint().hintTargetId, 18702);
+    EXPECT_EQ(dog->Hint().hintActive, 1);
+    EXPECT_EQ(dog->Hint().hintCamera, 1);
+    EXPECT_EQ(dog->Hint().hintGlided, 0);
+    EXPECT_EQ(dog->Hint().japCounter, 0);
+    EXPECT_EQ(dog->Hint().hintTargetPoint.y, 20.0f);
+    EXPECT_EQ(dog->Hint().hintCameraPoint.x, 30.0f);
+    EXPECT_EQ(dog->Balloon().GetBalloonItemIds().size(), 2u);
+    dog->Hint().SetHintTarget(5, false, -4, false, true, {}, {});
+    EXPECT_EQ(dog->Hint().hintSecondId, 5);
+    EXPECT_EQ(dog->Hint().hintGlided, 1) << "a target point instead of an object: nothing to glide to";
+    EXPECT_TRUE(dog->Balloon().GetBalloonItemIds().empty()) << "an inactive target empties the balloon";
 
     // "GAME_UNIT_DOG_JAP_COUNT" 2 of every "GAME_UNIT_DOG_JAP_TOTAL_COUNT" 5.
     const std::pair<int32_t, bool> turns[] = {{0, true},  {1, true},  {2, false}, {4, false}, {5, true},
                                               {6, true},  {7, false}, {10, true}, {11, true}, {-4, true}};
     for (const auto& [counter, turn] : turns) {
-        dog->japCounter = counter;
-        EXPECT_EQ(dog->IsJapTurn(), turn) << counter;
+        dog->Hint().japCounter = counter;
+        EXPECT_EQ(dog->Hint().IsJapTurn(), turn) << counter;
     }
     EXPECT_EQ(dog->GetWalkAfterReleaseTime(nullptr), 5.0f);
     dog->restProgress = 0.5f;
@@ -317,8 +317,8 @@ TEST_F(UnitLifecycle, ABarkTotalOfZeroIsNoTurnRatherThanADivisionByZero)
 {
     LoadLobby({{"GAME_UNIT_DOG_JAP_TOTAL_COUNT", "0"}});
     ref_ptr<CHotelUnit> dog = Unit(50003);
-    dog->japCounter = 3;
-    EXPECT_FALSE(dog->IsJapTurn());
+    dog->Hint().japCounter = 3;
+    EXPECT_FALSE(dog->Hint().IsJapTurn());
     EXPECT_EQ(LogCount("\"GAME_UNIT_DOG_JAP_TOTAL_COUNT\" is 0: no bark turns"), 1u);
 }
 

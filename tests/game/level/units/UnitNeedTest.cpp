@@ -66,15 +66,15 @@ TEST_F(UnitNeeds, StarLevelsCountBothThresholdsAsOne)
                                                {std::nextafter(two, 1.0f), 2},
                                                {1.0f, 2}};
     for (const auto& [value, star] : cases) {
-        unit->SetNeed(kNeedRest, value);
-        EXPECT_EQ(unit->GetStarLevel(kNeedRest), star) << value;
+        unit->Needs().SetNeed(kNeedRest, value);
+        EXPECT_EQ(unit->Needs().GetStarLevel(kNeedRest), star) << value;
     }
-    EXPECT_EQ(unit->GetStarLevel(3), 0) << "no such need";
+    EXPECT_EQ(unit->Needs().GetStarLevel(3), 0) << "no such need";
     // SetNeed clamps.
-    unit->SetNeed(kNeedEat, 1.5f);
-    EXPECT_EQ(unit->GetNeed(kNeedEat), 1.0f);
-    unit->SetNeed(kNeedEat, -0.5f);
-    EXPECT_EQ(unit->GetNeed(kNeedEat), 0.0f);
+    unit->Needs().SetNeed(kNeedEat, 1.5f);
+    EXPECT_EQ(unit->Needs().GetNeed(kNeedEat), 1.0f);
+    unit->Needs().SetNeed(kNeedEat, -0.5f);
+    EXPECT_EQ(unit->Needs().GetNeed(kNeedEat), 0.0f);
 }
 
 TEST_F(UnitNeeds, RaisingANeedShowsAMessageWhenItsStarChanges)
@@ -101,57 +101,57 @@ TEST_F(UnitNeeds, RaisingANeedShowsAMessageWhenItsStarChanges)
         {kNeedRest, 0.9f, 0.5f, false, nullptr, nullptr},   // past full: false, still star 2
     };
     for (const SCase& c : cases) {
-        unit->SetNeed(c.need, c.from);
-        const size_t before = unit->GetMessages().size();
-        EXPECT_EQ(unit->RaiseNeed(c.need, c.amount, 1.0f), c.answer) << c.need << " from " << c.from;
+        unit->Needs().SetNeed(c.need, c.from);
+        const size_t before = unit->Balloon().GetMessages().size();
+        EXPECT_EQ(unit->Needs().RaiseNeed(c.need, c.amount, 1.0f), c.answer) << c.need << " from " << c.from;
         if (!c.text) {
-            EXPECT_EQ(unit->GetMessages().size(), before) << c.need << " from " << c.from;
+            EXPECT_EQ(unit->Balloon().GetMessages().size(), before) << c.need << " from " << c.from;
             continue;
         }
-        ASSERT_EQ(unit->GetMessages().size(), before + 1) << c.need << " from " << c.from;
-        EXPECT_STREQ(unit->GetMessages().back().title.c_str(), c.title);
-        EXPECT_STREQ(unit->GetMessages().back().amount.c_str(), c.text);
+        ASSERT_EQ(unit->Balloon().GetMessages().size(), before + 1) << c.need << " from " << c.from;
+        EXPECT_STREQ(unit->Balloon().GetMessages().back().title.c_str(), c.title);
+        EXPECT_STREQ(unit->Balloon().GetMessages().back().amount.c_str(), c.text);
     }
     // The amount is multiplied by the factor.
-    unit->SetNeed(kNeedEat, 0.0f);
-    unit->RaiseNeed(kNeedEat, 0.1f, 2.5f);
-    EXPECT_FLOAT_EQ(unit->GetNeed(kNeedEat), 0.25f);
+    unit->Needs().SetNeed(kNeedEat, 0.0f);
+    unit->Needs().RaiseNeed(kNeedEat, 0.1f, 2.5f);
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeed(kNeedEat), 0.25f);
 }
 
 TEST_F(UnitNeeds, ADisabledNeedNeverFallsIsNeverLowAndCannotBeRaised)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    unit->needEnabled[kNeedRest] = 0;
+    unit->Needs().needEnabled[kNeedRest] = 0;
     for (int32_t need = 0; need < 3; ++need)
-        unit->SetNeed(need, 0.1f);
-    const size_t messages = unit->GetMessages().size();
-    EXPECT_FALSE(unit->RaiseNeed(kNeedRest, 0.5f, 1.0f));
-    EXPECT_FLOAT_EQ(unit->GetNeed(kNeedRest), 0.1f);
-    EXPECT_EQ(unit->GetMessages().size(), messages);
+        unit->Needs().SetNeed(need, 0.1f);
+    const size_t messages = unit->Balloon().GetMessages().size();
+    EXPECT_FALSE(unit->Needs().RaiseNeed(kNeedRest, 0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeed(kNeedRest), 0.1f);
+    EXPECT_EQ(unit->Balloon().GetMessages().size(), messages);
     for (int i = 0; i < 10; ++i)
         m_level->Update(1.0, double(i));
-    EXPECT_FLOAT_EQ(unit->GetNeed(kNeedRest), 0.1f);
-    EXPECT_LT(unit->GetNeed(kNeedEat), 0.1f);
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeed(kNeedRest), 0.1f);
+    EXPECT_LT(unit->Needs().GetNeed(kNeedEat), 0.1f);
     std::vector<int32_t> low;
-    ASSERT_TRUE(unit->FindLowNeeds(low));
+    ASSERT_TRUE(unit->Needs().FindLowNeeds(low));
     EXPECT_EQ(low, (std::vector<int32_t>{kNeedEat, kNeedFun}));
     int32_t found = -1;
-    ASSERT_TRUE(unit->FindLowNeed(kNeedRest, found));
+    ASSERT_TRUE(unit->Needs().FindLowNeed(kNeedRest, found));
     EXPECT_EQ(found, kNeedFun) << "the search starts at rest, which is skipped";
     // AddFun starts from 0 while fun is disabled.
-    unit->needEnabled[kNeedFun] = 0;
-    unit->AddFun(0.3f);
-    EXPECT_FLOAT_EQ(unit->GetNeed(kNeedFun), 0.3f);
+    unit->Needs().needEnabled[kNeedFun] = 0;
+    unit->Needs().AddFun(0.3f);
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeed(kNeedFun), 0.3f);
 }
 
 TEST_F(UnitNeeds, LowNeedsAreSortedLowestFirstAndTiesKeepTheirOrder)
 {
     LoadLobby(); // every limit 30 %
     ref_ptr<CHotelUnit> unit = Unit(50002);
-    EXPECT_FLOAT_EQ(unit->GetNeedLimit(kNeedEat), 0.3f);
-    EXPECT_FLOAT_EQ(unit->GetNeedLimit(kNeedFun), 0.3f);
-    EXPECT_EQ(unit->GetNeedLimit(7), 0.0f);
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeedLimit(kNeedEat), 0.3f);
+    EXPECT_FLOAT_EQ(unit->Needs().GetNeedLimit(kNeedFun), 0.3f);
+    EXPECT_EQ(unit->Needs().GetNeedLimit(7), 0.0f);
     struct SCase
     {
         float eat, rest, fun;
@@ -164,19 +164,19 @@ TEST_F(UnitNeeds, LowNeedsAreSortedLowestFirstAndTiesKeepTheirOrder)
         {0.5f, 0.5f, 0.5f, {}},
     };
     for (const SCase& c : cases) {
-        unit->SetNeed(kNeedEat, c.eat);
-        unit->SetNeed(kNeedRest, c.rest);
-        unit->SetNeed(kNeedFun, c.fun);
+        unit->Needs().SetNeed(kNeedEat, c.eat);
+        unit->Needs().SetNeed(kNeedRest, c.rest);
+        unit->Needs().SetNeed(kNeedFun, c.fun);
         std::vector<int32_t> low{99};
-        EXPECT_EQ(unit->FindLowNeeds(low), !c.low.empty());
+        EXPECT_EQ(unit->Needs().FindLowNeeds(low), !c.low.empty());
         EXPECT_EQ(low, c.low) << c.eat << " " << c.rest << " " << c.fun;
     }
     // Another need below full keeps a charge going.
-    unit->SetNeed(kNeedEat, 1.0f);
-    unit->SetNeed(kNeedRest, 1.0f);
-    unit->SetNeed(kNeedFun, 0.99f);
-    EXPECT_TRUE(unit->IsOtherNeedLow(kNeedEat));
-    EXPECT_FALSE(unit->IsOtherNeedLow(kNeedFun));
+    unit->Needs().SetNeed(kNeedEat, 1.0f);
+    unit->Needs().SetNeed(kNeedRest, 1.0f);
+    unit->Needs().SetNeed(kNeedFun, 0.99f);
+    EXPECT_TRUE(unit->Needs().IsOtherNeedLow(kNeedEat));
+    EXPECT_FALSE(unit->Needs().IsOtherNeedLow(kNeedFun));
 }
 
 TEST_F(UnitNeeds, NeedsFallAtTheLevelsRatesAndTheFunStarSlowsTheCharactersOnly)
@@ -185,51 +185,51 @@ TEST_F(UnitNeeds, NeedsFallAtTheLevelsRatesAndTheFunStarSlowsTheCharactersOnly)
     ref_ptr<CHotelUnit> character = Unit(50001);
     ref_ptr<CHotelUnit> dog = Unit(50003);
     for (CHotelUnit* unit : {character.Get(), dog.Get()}) {
-        unit->SetNeed(kNeedEat, 1.0f);
-        unit->SetNeed(kNeedRest, 1.0f);
-        unit->SetNeed(kNeedFun, 0.6f); // star 1
+        unit->Needs().SetNeed(kNeedEat, 1.0f);
+        unit->Needs().SetNeed(kNeedRest, 1.0f);
+        unit->Needs().SetNeed(kNeedFun, 0.6f); // star 1
     }
     m_level->Update(10.0, 0.0);
-    EXPECT_FLOAT_EQ(character->GetEatFallFactor(), 0.85f);
-    EXPECT_FLOAT_EQ(character->GetRestFallFactor(), 0.85f);
-    EXPECT_FLOAT_EQ(dog->GetEatFallFactor(), 1.0f) << "the dog's fall factors are 1.0";
-    EXPECT_FLOAT_EQ(dog->GetRestFallFactor(), 1.0f);
-    EXPECT_NEAR(character->GetNeed(kNeedEat), 1.0f - 10.0f / 300.0f * 0.85f, 1e-6);
-    EXPECT_NEAR(character->GetNeed(kNeedRest), 1.0f - 10.0f / 400.0f * 0.85f, 1e-6);
-    EXPECT_NEAR(character->GetNeed(kNeedFun), 0.6f - 10.0f / 350.0f, 1e-6);
-    EXPECT_NEAR(dog->GetNeed(kNeedEat), 1.0f - 10.0f / 300.0f, 1e-6) << "the dog's needs still fall";
-    EXPECT_NEAR(dog->GetNeed(kNeedRest), 1.0f - 10.0f / 400.0f, 1e-6);
+    EXPECT_FLOAT_EQ(character->Needs().GetEatFallFactor(), 0.85f);
+    EXPECT_FLOAT_EQ(character->Needs().GetRestFallFactor(), 0.85f);
+    EXPECT_FLOAT_EQ(dog->Needs().GetEatFallFactor(), 1.0f) << "the dog's fall factors are 1.0";
+    EXPECT_FLOAT_EQ(dog->Needs().GetRestFallFactor(), 1.0f);
+    EXPECT_NEAR(character->Needs().GetNeed(kNeedEat), 1.0f - 10.0f / 300.0f * 0.85f, 1e-6);
+    EXPECT_NEAR(character->Needs().GetNeed(kNeedRest), 1.0f - 10.0f / 400.0f * 0.85f, 1e-6);
+    EXPECT_NEAR(character->Needs().GetNeed(kNeedFun), 0.6f - 10.0f / 350.0f, 1e-6);
+    EXPECT_NEAR(dog->Needs().GetNeed(kNeedEat), 1.0f - 10.0f / 300.0f, 1e-6) << "the dog's needs still fall";
+    EXPECT_NEAR(dog->Needs().GetNeed(kNeedRest), 1.0f - 10.0f / 400.0f, 1e-6);
     // The need-fall factor scales all three; star 2 of fun the second bonus.
-    character->needFallFactor = 2.0f;
-    character->SetNeed(kNeedFun, 0.9f);
-    const float eat = character->GetNeed(kNeedEat);
+    character->Needs().needFallFactor = 2.0f;
+    character->Needs().SetNeed(kNeedFun, 0.9f);
+    const float eat = character->Needs().GetNeed(kNeedEat);
     m_level->Update(1.0, 10.0);
-    EXPECT_NEAR(character->GetNeed(kNeedEat), eat - 2.0f / 300.0f * 0.7f, 1e-6);
+    EXPECT_NEAR(character->Needs().GetNeed(kNeedEat), eat - 2.0f / 300.0f * 0.7f, 1e-6);
     // Work takes longer or shorter with the eat star: the work factors are -10 % and -20 %.
-    character->SetNeed(kNeedEat, 0.5f);
-    EXPECT_FLOAT_EQ(character->GetWorkTimeFactor(), 0.9f);
-    character->SetNeed(kNeedEat, 0.1f);
-    EXPECT_FLOAT_EQ(character->GetWorkTimeFactor(), 1.0f);
+    character->Needs().SetNeed(kNeedEat, 0.5f);
+    EXPECT_FLOAT_EQ(character->Needs().GetWorkTimeFactor(), 0.9f);
+    character->Needs().SetNeed(kNeedEat, 0.1f);
+    EXPECT_FLOAT_EQ(character->Needs().GetWorkTimeFactor(), 1.0f);
 }
 
 TEST_F(UnitNeeds, ChargeGaugesFillWhileIdleAndDrainWhileTheirNeedCharges)
 {
     LoadLobby(); // fill (charge) 8, 10, 6 s; drain (use) 20, 25, 15 s
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    EXPECT_EQ(unit->chargeGauge[kNeedEat], 1.0f);
-    unit->UpdateChargeGauges(5.0f, kNeedEat);
-    EXPECT_FLOAT_EQ(unit->chargeGauge[kNeedEat], 0.75f);
-    EXPECT_EQ(unit->chargeFull[kNeedEat], 0);
-    EXPECT_EQ(unit->chargeGauge[kNeedRest], 1.0f) << "the others stay full";
-    EXPECT_EQ(unit->chargeFull[kNeedRest], 1);
-    unit->UpdateChargeGauges(100.0f, kNeedEat);
-    EXPECT_EQ(unit->chargeGauge[kNeedEat], 0.0f) << "not below 0";
-    unit->UpdateChargeGauges(4.0f, -1);
-    EXPECT_FLOAT_EQ(unit->chargeGauge[kNeedEat], 0.5f);
-    EXPECT_EQ(unit->chargeFull[kNeedEat], 0);
-    unit->UpdateChargeGauges(5.0f, -1);
-    EXPECT_EQ(unit->chargeGauge[kNeedEat], 1.0f);
-    EXPECT_EQ(unit->chargeFull[kNeedEat], 1);
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedEat], 1.0f);
+    unit->Needs().UpdateChargeGauges(5.0f, kNeedEat);
+    EXPECT_FLOAT_EQ(unit->Needs().chargeGauge[kNeedEat], 0.75f);
+    EXPECT_EQ(unit->Needs().chargeFull[kNeedEat], 0);
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedRest], 1.0f) << "the others stay full";
+    EXPECT_EQ(unit->Needs().chargeFull[kNeedRest], 1);
+    unit->Needs().UpdateChargeGauges(100.0f, kNeedEat);
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedEat], 0.0f) << "not below 0";
+    unit->Needs().UpdateChargeGauges(4.0f, -1);
+    EXPECT_FLOAT_EQ(unit->Needs().chargeGauge[kNeedEat], 0.5f);
+    EXPECT_EQ(unit->Needs().chargeFull[kNeedEat], 0);
+    unit->Needs().UpdateChargeGauges(5.0f, -1);
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedEat], 1.0f);
+    EXPECT_EQ(unit->Needs().chargeFull[kNeedEat], 1);
 }
 
 TEST_F(UnitNeeds, ZeroTimesInTheDataNeverDivide)
@@ -237,14 +237,14 @@ TEST_F(UnitNeeds, ZeroTimesInTheDataNeverDivide)
     LoadLobby({{"CHIPS_USE_TIME_NEED_1", "0.0"}, {"CHIPS_CHARGE_TIME_NEED_2", "0.0"},
                {"GAME_UNIT_EAT_DECREASE_TIME", "0.0"}});
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    unit->chargeGauge[kNeedFun] = 0.2f;
-    unit->chargeFull[kNeedFun] = 0;
-    unit->UpdateChargeGauges(0.1f, kNeedRest);
-    EXPECT_EQ(unit->chargeGauge[kNeedRest], 0.0f) << "a drain time of 0 empties the gauge";
-    EXPECT_EQ(unit->chargeGauge[kNeedFun], 1.0f) << "a fill time of 0 fills it";
-    unit->SetNeed(kNeedEat, 0.5f);
+    unit->Needs().chargeGauge[kNeedFun] = 0.2f;
+    unit->Needs().chargeFull[kNeedFun] = 0;
+    unit->Needs().UpdateChargeGauges(0.1f, kNeedRest);
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedRest], 0.0f) << "a drain time of 0 empties the gauge";
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedFun], 1.0f) << "a fill time of 0 fills it";
+    unit->Needs().SetNeed(kNeedEat, 0.5f);
     m_level->Update(1.0, 0.0);
-    EXPECT_EQ(unit->GetNeed(kNeedEat), 0.5f) << "a decrease time of 0 is no fall";
+    EXPECT_EQ(unit->Needs().GetNeed(kNeedEat), 0.5f) << "a decrease time of 0 is no fall";
 }
 
 } // namespace UnitTest

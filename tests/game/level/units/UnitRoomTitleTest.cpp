@@ -25,9 +25,9 @@ TEST_F(UnitRoomTitle, TheTitleFadesInHoldsAndFadesOutOnTheLevelClock)
     LoadLobby({{"ROOM_TITLE_FADE_IN_TIME", "0.5"}, {"ROOM_TITLE_DISPLAY_TIME", "2.0"}, {"ROOM_TITLE_FADE_OUT_TIME", "1.0"}});
     ref_ptr<CHotelUnit> unit = Unit(50002);
     m_level->SetCurrentTime(10.0);
-    unit->ShowRoomTitle(DemoGame::HotelIds::kLobby);
-    EXPECT_EQ(unit->titleRoomId, DemoGame::HotelIds::kLobby);
-    EXPECT_STREQ(unit->GetRoomTitleText().c_str(), "Lobby");
+    unit->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kLobby);
+    EXPECT_EQ(unit->RoomTitle().titleRoomId, DemoGame::HotelIds::kLobby);
+    EXPECT_STREQ(unit->RoomTitle().GetRoomTitleText().c_str(), "Lobby");
     const struct
     {
         double time;
@@ -40,12 +40,12 @@ TEST_F(UnitRoomTitle, TheTitleFadesInHoldsAndFadesOutOnTheLevelClock)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         StepTo(c.time);
-        ASSERT_TRUE(unit->HasRoomTitle());
-        EXPECT_NEAR(unit->GetRoomTitleAlpha(), c.alpha, 1e-5);
+        ASSERT_TRUE(unit->RoomTitle().HasRoomTitle());
+        EXPECT_NEAR(unit->RoomTitle().GetRoomTitleAlpha(), c.alpha, 1e-5);
     }
     StepTo(13.75);
-    EXPECT_FALSE(unit->HasRoomTitle()) << "released once over";
-    EXPECT_EQ(unit->GetRoomTitleAlpha(), 0.0f);
+    EXPECT_FALSE(unit->RoomTitle().HasRoomTitle()) << "released once over";
+    EXPECT_EQ(unit->RoomTitle().GetRoomTitleAlpha(), 0.0f);
 }
 
 TEST_F(UnitRoomTitle, TheSameRoomTwiceShowsItsTitleOnce)
@@ -53,23 +53,23 @@ TEST_F(UnitRoomTitle, TheSameRoomTwiceShowsItsTitleOnce)
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50002);
     m_level->SetCurrentTime(1.0);
-    unit->ShowRoomTitle(DemoGame::HotelIds::kLobby);
+    unit->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kLobby);
     StepTo(1.25);
-    const float alpha = unit->GetRoomTitleAlpha();
+    const float alpha = unit->RoomTitle().GetRoomTitleAlpha();
     EXPECT_GT(alpha, 0.0f);
-    unit->ShowRoomTitle(DemoGame::HotelIds::kLobby);
-    EXPECT_EQ(unit->GetRoomTitleAlpha(), alpha) << "the running title goes on";
+    unit->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kLobby);
+    EXPECT_EQ(unit->RoomTitle().GetRoomTitleAlpha(), alpha) << "the running title goes on";
     // Room 0 is no title; the next room starts a title afresh.
-    unit->ShowRoomTitle(0);
-    EXPECT_EQ(unit->titleRoomId, 0);
-    unit->ShowRoomTitle(7);
-    EXPECT_EQ(unit->titleRoomId, 7);
-    EXPECT_EQ(unit->GetRoomTitleAlpha(), 0.0f);
-    EXPECT_STREQ(unit->GetRoomTitleText().c_str(), "ENTERING ROOM_7") << "no locale text for room 7";
+    unit->RoomTitle().ShowRoomTitle(0);
+    EXPECT_EQ(unit->RoomTitle().titleRoomId, 0);
+    unit->RoomTitle().ShowRoomTitle(7);
+    EXPECT_EQ(unit->RoomTitle().titleRoomId, 7);
+    EXPECT_EQ(unit->RoomTitle().GetRoomTitleAlpha(), 0.0f);
+    EXPECT_STREQ(unit->RoomTitle().GetRoomTitleText().c_str(), "ENTERING ROOM_7") << "no locale text for room 7";
     // Not while the player holds the unit.
     unit->held = 1;
-    unit->ShowRoomTitle(DemoGame::HotelIds::kLobby);
-    EXPECT_EQ(unit->titleRoomId, 7);
+    unit->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kLobby);
+    EXPECT_EQ(unit->RoomTitle().titleRoomId, 7);
     unit->held = 0;
 }
 

@@ -62,19 +62,19 @@ protected:
     // Every saved field of the unit set to a value of its own.
     void FillUnit(CHotelUnit& unit)
     {
-        unit.hintActive = 1;
-        unit.hintGlided = 1;
-        unit.japCounter = 7;
-        unit.hintTargetId = kItemId;
-        unit.hintSecondId = 3;
-        unit.hintTargetPoint = {1.5f, 2.5f};
-        unit.hintCamera = 1;
-        unit.hintHasPoint = 1;
-        unit.hintCameraPoint = {3.5f, 4.5f};
-        unit.balloonSize = {120, 45};
+        unit.Hint().hintActive = 1;
+        unit.Hint().hintGlided = 1;
+        unit.Hint().japCounter = 7;
+        unit.Hint().hintTargetId = kItemId;
+        unit.Hint().hintSecondId = 3;
+        unit.Hint().hintTargetPoint = {1.5f, 2.5f};
+        unit.Hint().hintCamera = 1;
+        unit.Hint().hintHasPoint = 1;
+        unit.Hint().hintCameraPoint = {3.5f, 4.5f};
+        unit.Balloon().balloonSize = {120, 45};
         unit.shadowStyle = 1;
         unit.facing = 2.25f;
-        unit.titleRoomId = 8503;
+        unit.RoomTitle().titleRoomId = 8503;
         unit.animationClock = 5.5f;
         unit.rememberedCell = {131.0f, 129.0f};
         unit.state = 5; // dancing: a state the record keeps as it is
@@ -85,36 +85,36 @@ protected:
         unit.roomId = 8503;
         unit.position = {132.5f, 130.25f};
         unit.inCold = true;
-        unit.relaxing = 1;
-        unit.relaxClock = 3.0f;
-        unit.timeUntilRelax = 6.5f;
-        unit.relaxVariant = 2;
+        unit.Relax().relaxing = 1;
+        unit.Relax().relaxClock = 3.0f;
+        unit.Relax().timeUntilRelax = 6.5f;
+        unit.Relax().relaxVariant = 2;
         unit.lastPatternKind = 15;
         unit.lookAtPending = 1;
         unit.lookAtPoint = {-10.0f, 20.0f};
-        unit.helpText = "Find the key";
-        unit.balloonText = "Hungry!";
-        unit.hintTextWidth = 170;
-        unit.balloonClock = 12.5f;
-        unit.helpShowTime = 4;
-        unit.helpHideTime = 6;
-        unit.needCycleIndex = 2;
-        unit.balloonShowsNeed = 1;
-        unit.balloonVisible = 1;
-        unit.balloonAlpha = 0.75f;
+        unit.Balloon().helpText = "Find the key";
+        unit.Balloon().balloonText = "Hungry!";
+        unit.Balloon().hintTextWidth = 170;
+        unit.Balloon().balloonClock = 12.5f;
+        unit.Balloon().helpShowTime = 4;
+        unit.Balloon().helpHideTime = 6;
+        unit.Balloon().needCycleIndex = 2;
+        unit.Balloon().balloonShowsNeed = 1;
+        unit.Balloon().balloonVisible = 1;
+        unit.Balloon().balloonAlpha = 0.75f;
         unit.holdPosition = 1;
-        unit.barkEnabled = 1;
-        unit.needFallFactor = 1.5f;
+        unit.Hint().barkEnabled = 1;
+        unit.Needs().needFallFactor = 1.5f;
         for (int32_t i = 0; i < 3; ++i) {
-            unit.chargeGauge[i] = 0.1f * float(i + 1);
-            unit.chargeFull[i] = uint8_t(i % 2);
-            unit.SetNeed(i, 0.2f * float(i + 1));
+            unit.Needs().chargeGauge[i] = 0.1f * float(i + 1);
+            unit.Needs().chargeFull[i] = uint8_t(i % 2);
+            unit.Needs().SetNeed(i, 0.2f * float(i + 1));
         }
         ref_ptr<HotelObjects::IGameObject> spot = m_level->Objects().GetObjectById(kPointOfInterestId);
         unit.SetPointsOfInterest(spot.Get(), spot.Get());
-        unit.AddHelpItem(CHotelUnit::CHelpItem("Anywhere", false, -1, 0.0f, {}));
-        unit.AddHelpItem(CHotelUnit::CHelpItem("Near the key", true, kItemId, 3.0f, {8503, 18501}));
-        unit.SetBalloonItemIds({18021, 18022, 18023}, 4);
+        unit.Balloon().AddHelpItem(HotelObjects::CUnitBalloon::CHelpItem("Anywhere", false, -1, 0.0f, {}));
+        unit.Balloon().AddHelpItem(HotelObjects::CUnitBalloon::CHelpItem("Near the key", true, kItemId, 3.0f, {8503, 18501}));
+        unit.Balloon().SetBalloonItemIds({18021, 18022, 18023}, 4);
     }
 };
 
@@ -123,7 +123,7 @@ TEST_F(UnitSave, AFreshRecordHasItsFieldsWhereTheLayoutPutsThem)
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50002);
     unit->position = {140.25f, 121.5f};
-    unit->japCounter = 0x01020304;
+    unit->Hint().japCounter = 0x01020304;
     unit->alpha = 0.3f;
     const std::vector<uint8_t> bytes = Store(*unit);
     ASSERT_EQ(bytes.size(), kFreshRecordSize);
@@ -140,7 +140,7 @@ TEST_F(UnitSave, AFreshRecordHasItsFieldsWhereTheLayoutPutsThem)
     EXPECT_EQ(At<int32_t>(bytes, kFreshRecordSize - 8), 0) << "no help items";
     EXPECT_EQ(At<int32_t>(bytes, kFreshRecordSize - 4), 0) << "no balloon item ids";
     // The needs end the fixed part, before the points of interest.
-    unit->SetNeed(HotelObjects::kNeedFun, 0.625f);
+    unit->Needs().SetNeed(HotelObjects::kNeedFun, 0.625f);
     EXPECT_EQ(At<float>(Store(*unit), kFreshRecordSize - 20), 0.625f);
 }
 
@@ -155,18 +155,18 @@ TEST_F(UnitSave, StoreLoadStoreGivesTheSameBytes)
     loaded->alpha = 0.5f;
     ASSERT_EQ(Load(*loaded, first), kLoaded);
     EXPECT_EQ(loaded->alpha, 1.0f);
-    EXPECT_EQ(loaded->balloonAlpha, 0.0f) << "a loaded balloon starts hidden";
+    EXPECT_EQ(loaded->Balloon().balloonAlpha, 0.0f) << "a loaded balloon starts hidden";
     EXPECT_EQ(loaded->position.x, 132.5f);
-    EXPECT_EQ(loaded->helpText, "Find the key");
-    EXPECT_FLOAT_EQ(loaded->GetNeed(2), 0.6f);
+    EXPECT_EQ(loaded->Balloon().helpText, "Find the key");
+    EXPECT_FLOAT_EQ(loaded->Needs().GetNeed(2), 0.6f);
     EXPECT_EQ(loaded->GetLastPointOfInterest().Get(), m_level->Objects().GetObjectById(kPointOfInterestId).Get());
-    ASSERT_EQ(loaded->GetHelpItems().size(), 2u);
-    EXPECT_EQ(loaded->GetHelpItems()[1].rooms, (std::vector<int32_t>{8503, 18501}));
-    EXPECT_FLOAT_EQ(loaded->GetHelpItems()[1].squaredRadius, 9.0f);
-    EXPECT_EQ(loaded->GetBalloonItemIds(), (std::vector<int32_t>{18021, 18022, 18023}));
+    ASSERT_EQ(loaded->Balloon().GetHelpItems().size(), 2u);
+    EXPECT_EQ(loaded->Balloon().GetHelpItems()[1].rooms, (std::vector<int32_t>{8503, 18501}));
+    EXPECT_FLOAT_EQ(loaded->Balloon().GetHelpItems()[1].squaredRadius, 9.0f);
+    EXPECT_EQ(loaded->Balloon().GetBalloonItemIds(), (std::vector<int32_t>{18021, 18022, 18023}));
 
     // The balloon alpha is the one field that loading resets.
-    loaded->balloonAlpha = 0.75f;
+    loaded->Balloon().balloonAlpha = 0.75f;
     EXPECT_EQ(Store(*loaded), first);
 }
 
@@ -225,8 +225,8 @@ TEST_F(UnitSave, NegativeAndImpossibleCountsAreRefusedBeforeAnythingIsMade)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> saved = Unit(50001);
-    saved->AddHelpItem(CHotelUnit::CHelpItem("Near", true, kItemId, 2.0f, {8503}));
-    saved->SetBalloonItemIds({18021}, 1);
+    saved->Balloon().AddHelpItem(HotelObjects::CUnitBalloon::CHelpItem("Near", true, kItemId, 2.0f, {8503}));
+    saved->Balloon().SetBalloonItemIds({18021}, 1);
     const std::vector<uint8_t> bytes = Store(*saved);
     // Offsets of the three counts: help items, the item's room list, item ids.
     const size_t helpCount = kFreshRecordSize - 8;
@@ -258,7 +258,7 @@ TEST_F(UnitSave, NegativeAndImpossibleCountsAreRefusedBeforeAnythingIsMade)
     }
     // The undamaged record still loads.
     EXPECT_EQ(Load(*unit, bytes), kLoaded);
-    EXPECT_EQ(unit->GetHelpItems().size(), 1u);
+    EXPECT_EQ(unit->Balloon().GetHelpItems().size(), 1u);
 }
 
 // Values the game goes on computing with are refused when they are no numbers or out of their
@@ -275,7 +275,7 @@ TEST_F(UnitSave, ValuesTheGameComputesWithAreRefusedOutOfTheirRange)
     const size_t roomAt = kPositionOffset - 4;
     const size_t needsAt = kFreshRecordSize - 28;
     ASSERT_EQ(At<int32_t>(bytes, roomAt), saved->roomId);
-    ASSERT_EQ(At<float>(bytes, needsAt + 8), saved->GetNeed(2));
+    ASSERT_EQ(At<float>(bytes, needsAt + 8), saved->Needs().GetNeed(2));
     struct SCase
     {
         const char* what;

@@ -36,17 +36,17 @@ TEST_F(UnitUpdate, ThePatternRunsAfterTheClocksAndNeedsAndBeforeTheFacing)
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50001); // neither selected nor hovered
     m_level->Update(0.0, 0.0);              // the tuning is pushed
-    unit->SetNeed(kNeedEat, 0.5f);
-    unit->AddMessage("title", "+1%");
+    unit->Needs().SetNeed(kNeedEat, 0.5f);
+    unit->Balloon().AddMessage("title", "+1%");
     const CVector2 start = unit->position;
     unit->rememberedCell = start;
     SScriptedPattern& pattern = GivePattern(*unit, 2, kCommandMove);
     float eatSeen = -1.0f, ageSeen = -1.0f, progressSeen = -1.0f;
     int32_t stateSeen = -1;
     pattern.onStep = [&] {
-        eatSeen = unit->GetNeed(kNeedEat);
+        eatSeen = unit->Needs().GetNeed(kNeedEat);
         ageSeen = unit->age;
-        progressSeen = unit->GetMessages().front().progress;
+        progressSeen = unit->Balloon().GetMessages().front().progress;
         stateSeen = unit->state;
         unit->position.x += 1.0f; // the walk of this step
     };
@@ -93,18 +93,18 @@ TEST_F(UnitUpdate, AFinishedPatternLeavesTheUnitStandingAndAFailedPathWaits)
     EXPECT_GE(unit->poiWait, 8.0f) << "a random wait between the two point-of-interest times";
     EXPECT_LE(unit->poiWait, 20.0f);
     EXPECT_FALSE(unit->GetLastPointOfInterest()) << "the point that could not be reached is forgotten";
-    EXPECT_GE(unit->timeUntilRelax, unit->tuning.pauseMin);
-    EXPECT_LE(unit->timeUntilRelax, unit->tuning.pauseMax);
+    EXPECT_GE(unit->Relax().timeUntilRelax, unit->tuning.pauseMin);
+    EXPECT_LE(unit->Relax().timeUntilRelax, unit->tuning.pauseMax);
     EXPECT_EQ(unit->idleClock, 0.0f);
     EXPECT_EQ(unit->talkThreshold, 0.0f);
 
     // The dog with a hint target it follows without the camera relaxes at once.
     ref_ptr<CHotelUnit> dog = Unit(50003);
-    dog->SetHintTarget(-1, true, kItemId, false, false, {}, {});
+    dog->Hint().SetHintTarget(-1, true, kItemId, false, false, {}, {});
     GivePattern(*dog, 3, kCommandWork).stepsLeft = 1;
     m_level->Update(0.1, 0.1);
     EXPECT_FALSE(dog->HasPattern());
-    EXPECT_EQ(dog->timeUntilRelax, 0.0f);
+    EXPECT_EQ(dog->Relax().timeUntilRelax, 0.0f);
 }
 
 TEST_F(UnitUpdate, AHoveredCharacterWithAWalkingOrderStandsUntilThePointerHasLeftLongEnough)
@@ -146,16 +146,16 @@ TEST_F(UnitUpdate, TheChargedNeedDoesNotFallAndItsGaugeDrains)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    unit->SetNeed(kNeedEat, 0.5f);
-    unit->SetNeed(kNeedRest, 0.5f);
+    unit->Needs().SetNeed(kNeedEat, 0.5f);
+    unit->Needs().SetNeed(kNeedRest, 0.5f);
     SScriptedPattern& pattern = GivePattern(*unit, 4, kCommandCharge);
     pattern.view.chargedNeed = kNeedRest;
     m_level->Update(5.0, 0.0);
-    EXPECT_EQ(unit->GetNeed(kNeedRest), 0.5f);
-    EXPECT_LT(unit->GetNeed(kNeedEat), 0.5f);
-    EXPECT_FLOAT_EQ(unit->chargeGauge[kNeedRest], 1.0f - 5.0f / 25.0f);
-    EXPECT_EQ(unit->chargeFull[kNeedRest], 0);
-    EXPECT_EQ(unit->chargeGauge[kNeedEat], 1.0f);
+    EXPECT_EQ(unit->Needs().GetNeed(kNeedRest), 0.5f);
+    EXPECT_LT(unit->Needs().GetNeed(kNeedEat), 0.5f);
+    EXPECT_FLOAT_EQ(unit->Needs().chargeGauge[kNeedRest], 1.0f - 5.0f / 25.0f);
+    EXPECT_EQ(unit->Needs().chargeFull[kNeedRest], 0);
+    EXPECT_EQ(unit->Needs().chargeGauge[kNeedEat], 1.0f);
 }
 
 TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
@@ -166,23 +166,23 @@ TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
     unit->state = HotelObjects::kUnitDancing;
     m_level->Update(0.5, 0.0);
     m_level->Update(0.25, 0.5);
-    EXPECT_FLOAT_EQ(unit->danceClock, 0.75f);
+    EXPECT_FLOAT_EQ(unit->Dance().danceClock, 0.75f);
     unit->state = HotelObjects::kUnitStanding;
     m_level->Update(0.1, 0.75);
-    EXPECT_EQ(unit->danceClock, 0.0f);
+    EXPECT_EQ(unit->Dance().danceClock, 0.0f);
     // Two messages live side by side and go after four seconds.
-    unit->AddMessage("a", "1");
+    unit->Balloon().AddMessage("a", "1");
     m_level->Update(1.0, 1.0);
-    unit->AddMessage("b", "2");
+    unit->Balloon().AddMessage("b", "2");
     m_level->Update(2.9, 2.0);
-    EXPECT_EQ(unit->GetMessages().size(), 2u);
+    EXPECT_EQ(unit->Balloon().GetMessages().size(), 2u);
     m_level->Update(0.2, 5.0);
-    ASSERT_EQ(unit->GetMessages().size(), 1u);
-    EXPECT_STREQ(unit->GetMessages().front().title.c_str(), "b");
+    ASSERT_EQ(unit->Balloon().GetMessages().size(), 1u);
+    EXPECT_STREQ(unit->Balloon().GetMessages().front().title.c_str(), "b");
 
     // A relaxing character without an order faces the viewer unless it faces up or down.
-    unit->relaxing = 1;
-    unit->relaxClock = 0.0f;
+    unit->Relax().relaxing = 1;
+    unit->Relax().relaxClock = 0.0f;
     unit->facing = 0.0f; // direction 5, mirrored
     m_level->Update(0.1, 6.0);
     EXPECT_FLOAT_EQ(unit->facing, float(std::numbers::pi / 2));
@@ -193,11 +193,11 @@ TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
     unit->facing = 0.0f;
     m_level->Update(0.1, 6.2);
     EXPECT_EQ(unit->facing, 0.0f) << "a unit that holds position keeps its facing";
-    EXPECT_EQ(unit->relaxing, 1);
-    EXPECT_FLOAT_EQ(unit->relaxClock, 3 * 0.1f * unit->relaxFps);
+    EXPECT_EQ(unit->Relax().relaxing, 1);
+    EXPECT_FLOAT_EQ(unit->Relax().relaxClock, 3 * 0.1f * unit->Relax().relaxFps);
 
     // A pattern that faces its target turns the unit toward the target point.
-    unit->relaxing = 0;
+    unit->Relax().relaxing = 0;
     SScriptedPattern& pattern = GivePattern(*unit, 6, kCommandWork);
     const CVector2 feet = m_level->Navigation().CellToWorld(unit->position.x, unit->position.y);
     pattern.view.facesTarget = true;
@@ -224,8 +224,8 @@ TEST_F(UnitUpdate, ARelaxingCharacterTurnsToTheViewerFromEverySideButUpAndDown)
         {1.95 * pi, false},    // 5 mirrored
     };
     for (const auto& [facing, kept] : cases) {
-        unit->relaxing = 1;
-        unit->relaxClock = 0.0f;
+        unit->Relax().relaxing = 1;
+        unit->Relax().relaxClock = 0.0f;
         unit->facing = float(facing);
         m_level->Update(0.05, 0.0);
         EXPECT_FLOAT_EQ(unit->facing, kept ? float(facing) : float(pi / 2)) << facing / pi << " pi";
@@ -236,13 +236,13 @@ TEST_F(UnitUpdate, TheDogGlidesTheCameraToItselfOnceItsHintOrderIsUnderWay)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> dog = Unit(50003);
-    dog->SetHintTarget(-1, true, kItemId, true, false, {}, {});
+    dog->Hint().SetHintTarget(-1, true, kItemId, true, false, {}, {});
     SScriptedPattern& pattern = GivePattern(*dog, 3, kCommandMove);
     m_level->Update(0.1, 0.0);
-    EXPECT_EQ(dog->hintGlided, 0) << "still walking";
+    EXPECT_EQ(dog->Hint().hintGlided, 0) << "still walking";
     pattern.view.commandKind = kCommandWork;
     m_level->Update(0.1, 0.1);
-    EXPECT_EQ(dog->hintGlided, 1);
+    EXPECT_EQ(dog->Hint().hintGlided, 1);
 }
 
 TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
@@ -260,7 +260,7 @@ TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
         SCOPED_TRACE(c.what);
         dog->CancelCommand(false);
         dog->holdPosition = 0;
-        dog->SetHintTarget(-1, true, c.target, false, c.target < 0, point, point);
+        dog->Hint().SetHintTarget(-1, true, c.target, false, c.target < 0, point, point);
         dog->lastPatternKind = 0;
         m_level->Update(0.1, 0.1);
         ASSERT_TRUE(dog->HasPattern()) << "an active hint target is followed at once";
@@ -270,7 +270,7 @@ TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
     }
     // A target that has gone leaves the dog without an order.
     dog->CancelCommand(false);
-    dog->SetHintTarget(-1, true, 987654, false, false, {}, {});
+    dog->Hint().SetHintTarget(-1, true, 987654, false, false, {}, {});
     dog->lastPatternKind = 0;
     m_level->Update(0.1, 0.1);
     EXPECT_FALSE(dog->HasPattern());
@@ -283,18 +283,18 @@ TEST_F(UnitUpdate, ZerosInTheDataNeverPutANaNIntoAUnit)
                {"GAME_UNIT_WALK_FPS", "0.0"},
                {"GAME_UNIT_BREATH_EMITTER_PERIOD", "0.0"}});
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    unit->relaxing = 1;
+    unit->Relax().relaxing = 1;
     unit->inCold = true;
     SScriptedPattern& pattern = GivePattern(*unit, 2, kCommandMove);
     pattern.onStep = [&] { unit->position.y += 0.5f; };
     for (int i = 0; i < 5; ++i)
         m_level->Update(0.1, 0.1 * i);
     EXPECT_EQ(pattern.steps, 5);
-    EXPECT_EQ(unit->relaxing, 0) << "a relax without a frame rate ends";
-    for (float value : {unit->relaxClock, unit->animationClock, unit->facing, unit->position.x, unit->position.y,
-                        unit->timeUntilRelax, unit->emitterPosition.x, unit->emitterDirection.y})
+    EXPECT_EQ(unit->Relax().relaxing, 0) << "a relax without a frame rate ends";
+    for (float value : {unit->Relax().relaxClock, unit->animationClock, unit->facing, unit->position.x, unit->position.y,
+                        unit->Relax().timeUntilRelax, unit->Emitters().emitterPosition.x, unit->Emitters().emitterDirection.y})
         EXPECT_FALSE(std::isnan(value));
-    EXPECT_FALSE(unit->GetBreathEmitter() && unit->GetBreathEmitter()->IsEmitting())
+    EXPECT_FALSE(unit->Emitters().GetBreathEmitter() && unit->Emitters().GetBreathEmitter()->IsEmitting())
         << "a breath period of 0 is no breath";
 }
 
@@ -303,22 +303,22 @@ TEST_F(UnitUpdate, CharactersInTheColdBreatheWithSlightlyDifferentPeriods)
     LoadLobby(); // period 3, active 1
     ref_ptr<CHotelUnit> first = Unit(50001);
     ref_ptr<CHotelUnit> second = Unit(50002);
-    ASSERT_TRUE(first->GetBreathEmitter() && second->GetBreathEmitter());
+    ASSERT_TRUE(first->Emitters().GetBreathEmitter() && second->Emitters().GetBreathEmitter());
     first->inCold = second->inCold = true;
     // At 3.1 s the first has begun its second breath; the second's period is 3.245 s.
     m_level->Update(3.1, 0.0);
-    EXPECT_TRUE(first->GetBreathEmitter()->IsEmitting());
-    EXPECT_FALSE(second->GetBreathEmitter()->IsEmitting());
+    EXPECT_TRUE(first->Emitters().GetBreathEmitter()->IsEmitting());
+    EXPECT_FALSE(second->Emitters().GetBreathEmitter()->IsEmitting());
     // Direction to the nearest eighth of a turn, 1000 long.
     first->facing = 0.5f; // nearest eighth: pi / 4
     m_level->Update(0.1, 3.1);
-    EXPECT_NEAR(first->emitterDirection.x, 1000.0 * std::cos(std::numbers::pi / 4), 1e-3);
-    EXPECT_NEAR(first->emitterDirection.y, 1000.0 * std::sin(std::numbers::pi / 4), 1e-3);
+    EXPECT_NEAR(first->Emitters().emitterDirection.x, 1000.0 * std::cos(std::numbers::pi / 4), 1e-3);
+    EXPECT_NEAR(first->Emitters().emitterDirection.y, 1000.0 * std::sin(std::numbers::pi / 4), 1e-3);
     // Out of the cold the clock stops and the breath with it.
     first->inCold = false;
     m_level->Update(0.1, 3.2);
-    EXPECT_EQ(first->breathClock, 0.0);
-    EXPECT_FALSE(first->GetBreathEmitter()->IsEmitting());
+    EXPECT_EQ(first->Emitters().breathClock, 0.0);
+    EXPECT_FALSE(first->Emitters().GetBreathEmitter()->IsEmitting());
 }
 
 } // namespace UnitTest

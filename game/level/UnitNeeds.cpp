@@ -18,17 +18,17 @@ bool IsNeed(int32_t need) { return need >= 0 && need < kNeedKinds; }
 
 } // namespace
 
-int32_t CHotelUnit::GetStarLevel(int32_t need) const
+int32_t CUnitNeeds::GetStarLevel(int32_t need) const
 {
     if (!IsNeed(need))
         return 0;
     const float value = needs[need].value;
-    if (value < tuning.starThreshold1)
+    if (value < m_unit.tuning.starThreshold1)
         return 0;
-    return value > tuning.starThreshold2 ? 2 : 1;
+    return value > m_unit.tuning.starThreshold2 ? 2 : 1;
 }
 
-bool CHotelUnit::RaiseNeed(int32_t need, float amount, float factor)
+bool CUnitNeeds::RaiseNeed(int32_t need, float amount, float factor)
 {
     if (!IsNeed(need) || !needEnabled[need])
         return false;
@@ -40,44 +40,44 @@ bool CHotelUnit::RaiseNeed(int32_t need, float amount, float factor)
         if (Engine::CLocaleManager* locale = GetHotelLocale())
             title = locale->FindString(Engine::FormatString(kNeedMessageFormat, need).c_str());
         int32_t percent = 0;
-        if (after != 0 && level)
-            percent = level->Resources().GetIntSetting(Engine::FormatString(kStarBonusFormats[need], after).c_str());
+        if (after != 0 && m_unit.level)
+            percent = m_unit.level->Resources().GetIntSetting(Engine::FormatString(kStarBonusFormats[need], after).c_str());
         // Fun slows the other needs' fall: its bonus reads as a negative change.
         if (need == kNeedFun)
             percent = -percent;
         const Engine::CString amountText = Engine::FormatString("%s%d%%", percent > 0 ? "+" : "", percent);
-        if (level && after == 1)
-            level->Sounds().PlaySound(kStarOneSound);
-        else if (level && after == 2)
-            level->Sounds().PlaySound(kStarTwoSound);
-        AddMessage(title, amountText);
+        if (m_unit.level && after == 1)
+            m_unit.level->Sounds().PlaySound(kStarOneSound);
+        else if (m_unit.level && after == 2)
+            m_unit.level->Sounds().PlaySound(kStarTwoSound);
+        m_unit.Balloon().AddMessage(title, amountText);
     }
     return answer;
 }
 
-void CHotelUnit::SetNeed(int32_t need, float value)
+void CUnitNeeds::SetNeed(int32_t need, float value)
 {
     if (!IsNeed(need) || std::isnan(value))
         return;
     needs[need].value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-float CHotelUnit::GetNeed(int32_t need) const { return IsNeed(need) ? needs[need].value : 0.0f; }
+float CUnitNeeds::GetNeed(int32_t need) const { return IsNeed(need) ? needs[need].value : 0.0f; }
 
-void CHotelUnit::AddFun(float amount)
+void CUnitNeeds::AddFun(float amount)
 {
     const float current = needEnabled[kNeedFun] ? needs[kNeedFun].value : 0.0f;
     SetNeed(kNeedFun, current + amount);
 }
 
-float CHotelUnit::GetNeedLimit(int32_t need) const
+float CUnitNeeds::GetNeedLimit(int32_t need) const
 {
-    if (!IsNeed(need) || !level)
+    if (!IsNeed(need) || !m_unit.level)
         return 0.0f;
-    return level->Resources().GetFloatSetting(kNeedLimitKeys[need]) * 0.01f;
+    return m_unit.level->Resources().GetFloatSetting(kNeedLimitKeys[need]) * 0.01f;
 }
 
-bool CHotelUnit::FindLowNeed(int32_t first, int32_t& need) const
+bool CUnitNeeds::FindLowNeed(int32_t first, int32_t& need) const
 {
     const int32_t start = ((first % kNeedKinds) + kNeedKinds) % kNeedKinds;
     for (int32_t i = 0; i < kNeedKinds; ++i) {
@@ -90,7 +90,7 @@ bool CHotelUnit::FindLowNeed(int32_t first, int32_t& need) const
     return false;
 }
 
-bool CHotelUnit::FindLowNeeds(std::vector<int32_t>& low) const
+bool CUnitNeeds::FindLowNeeds(std::vector<int32_t>& low) const
 {
     low.clear();
     float limits[kNeedKinds];
@@ -107,7 +107,7 @@ bool CHotelUnit::FindLowNeeds(std::vector<int32_t>& low) const
     return !low.empty();
 }
 
-bool CHotelUnit::IsOtherNeedLow(int32_t need) const
+bool CUnitNeeds::IsOtherNeedLow(int32_t need) const
 {
     for (int32_t i = 0; i < kNeedKinds; ++i)
         if (i != need && needEnabled[i] && needs[i].value < 1.0f)
@@ -115,29 +115,29 @@ bool CHotelUnit::IsOtherNeedLow(int32_t need) const
     return false;
 }
 
-float CHotelUnit::GetEatFallFactor() const
+float CUnitNeeds::GetEatFallFactor() const
 {
-    if (isDog)
+    if (m_unit.isDog)
         return 1.0f;
     const int32_t star = GetStarLevel(kNeedFun);
-    return star == 0 ? 1.0f : 1.0f + (star == 1 ? tuning.eatSpeedup1 : tuning.eatSpeedup2);
+    return star == 0 ? 1.0f : 1.0f + (star == 1 ? m_unit.tuning.eatSpeedup1 : m_unit.tuning.eatSpeedup2);
 }
 
-float CHotelUnit::GetRestFallFactor() const
+float CUnitNeeds::GetRestFallFactor() const
 {
-    if (isDog)
+    if (m_unit.isDog)
         return 1.0f;
     const int32_t star = GetStarLevel(kNeedFun);
-    return star == 0 ? 1.0f : 1.0f + (star == 1 ? tuning.restSpeedup1 : tuning.restSpeedup2);
+    return star == 0 ? 1.0f : 1.0f + (star == 1 ? m_unit.tuning.restSpeedup1 : m_unit.tuning.restSpeedup2);
 }
 
-float CHotelUnit::GetWorkTimeFactor() const
+float CUnitNeeds::GetWorkTimeFactor() const
 {
     const int32_t star = GetStarLevel(kNeedEat);
-    return star == 0 ? 1.0f : 1.0f + (star == 1 ? tuning.workSpeedup1 : tuning.workSpeedup2);
+    return star == 0 ? 1.0f : 1.0f + (star == 1 ? m_unit.tuning.workSpeedup1 : m_unit.tuning.workSpeedup2);
 }
 
-void CHotelUnit::UpdateNeedsFall(float dt, int32_t chargedNeed)
+void CUnitNeeds::UpdateNeedsFall(float dt, int32_t chargedNeed)
 {
     const float factors[kNeedKinds] = {GetEatFallFactor(), GetRestFallFactor(), 1.0f};
     for (int32_t i = 0; i < kNeedKinds; ++i)
@@ -145,7 +145,7 @@ void CHotelUnit::UpdateNeedsFall(float dt, int32_t chargedNeed)
             needs[i].Decrease(needRates[i] * needFallFactor * factors[i], dt);
 }
 
-void CHotelUnit::UpdateChargeGauges(float dt, int32_t chargedNeed)
+void CUnitNeeds::UpdateChargeGauges(float dt, int32_t chargedNeed)
 {
     if (!needChargeTimes || !needUseTimes)
         return;
@@ -161,21 +161,19 @@ void CHotelUnit::UpdateChargeGauges(float dt, int32_t chargedNeed)
         chargeGauge[i] = fill > 0.0f ? chargeGauge[i] + dt / fill : 2.0f;
         if (chargeGauge[i] > 1.0f) {
             chargeGauge[i] = 1.0f;
-            if (!chargeFull[i] && selected && level)
-                level->Sounds().PlaySound(kGaugeFullSounds[i]);
+            if (!chargeFull[i] && m_unit.selected && m_unit.level)
+                m_unit.level->Sounds().PlaySound(kGaugeFullSounds[i]);
             chargeFull[i] = 1;
         }
     }
 }
 
-// ---- The fun of a collected achievement ----
-
-void CHotelUnit::OnFunAchievementPickup()
+void CUnitNeeds::OnFunAchievementPickup()
 {
     constexpr int32_t kFunNeed = 2;
     // Fun counts only once the fun lesson has made it a need.
-    if (level && level->Needs().IsStartLowNeedApplied(kFunNeed))
-        RaiseNeed(kFunNeed, level->Resources().GetFloatSetting("UNIT_FUN_ACHIEV_PICKUP"), 1.0f);
+    if (m_unit.level && m_unit.level->Needs().IsStartLowNeedApplied(kFunNeed))
+        RaiseNeed(kFunNeed, m_unit.level->Resources().GetFloatSetting("UNIT_FUN_ACHIEV_PICKUP"), 1.0f);
 }
 
 } // namespace HotelObjects

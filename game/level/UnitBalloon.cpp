@@ -1,8 +1,8 @@
 // The texts over a unit's head: the help balloon (a hint of the tutorial or a quest, or a
 // complaint about a low need), the dog's balloon of the items it asks for, and the floating
-// messages of star changes. The update decides whether the balloon shows and with which text
-// (UpdateHelpBalloon, step 14 of the update); the level's overlay pass draws balloons and
-// messages through DrawHelpBalloon and DrawMessages, in screen pixels.
+// messages of star changes. The unit's update decides whether the balloon shows and with which
+// text (UpdateBalloon); the level's overlay pass draws balloons and messages through
+// DrawHelpBalloon and DrawMessages, in screen pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "game/level/BalloonDrawing.h"
 #include "game/level/GamePlaceObject.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/UnitBalloon.h"
 #include "game/level/WorldConstants.h"
 
 namespace HotelObjects {
@@ -32,6 +33,10 @@ using Engine::KeyFramer::COneTimeEasyCurve;
 namespace {
 
 constexpr float kBalloonFadeTime = 0.5f;
+// Messages live four seconds.
+constexpr float kMessageRate = 0.25f;
+// The dog's balloon of items is this square.
+constexpr int32_t kDogBalloonSize = 60;
 // The balloon cycle starts once its clock has reached this.
 constexpr float kBalloonClockStart = 0.001f;
 constexpr float kBalloonShownAlpha = 0.001f;
@@ -91,7 +96,45 @@ void DrawStripFrame(Engine::Graphics::CDrawQueue& queue, CAnimSpriteInstance& sp
 
 } // namespace
 
-void CHotelUnit::SetHelpItem(float delay, bool add, const CString& text, int32_t showTime, int32_t hideTime,
+CUnitBalloon::CHelpItem::CHelpItem(const CString& itemText, bool nearObject, int32_t object, float radius,
+                                   std::vector<int32_t> roomIds)
+    : text(itemText), nearFlag(nearObject ? 1 : 0), objectId(object), squaredRadius(radius * radius),
+      rooms(std::move(roomIds))
+{
+}
+
+void CUnitBalloon::SetBalloonItemIds(const std::vector<int32_t>& ids, int32_t itemsId)
+{
+    m_balloonItemIds = ids;
+    m_balloonItemsId = ids.empty() ? -1 : itemsId;
+}
+
+void CUnitBalloon::AddMessage(const CString& title, const CString& amount)
+{
+    m_messages.push_back(SMessage{title, amount, 0.0f});
+}
+
+void CUnitBalloon::UpdateMessages(float dt)
+{
+    for (SMessage& message : m_messages)
+        message.progress += dt * kMessageRate;
+    std::erase_if(m_messages, [](const SMessage& message) { return message.progress > 1.0f; });
+}
+
+void CUnitBalloon::UpdateBalloon()
+{
+    // The dog's balloon of items is shown exactly while it lists items.
+    if (m_unit.isDog) {
+        balloonSize = {kDogBalloonSize, kDogBalloonSize};
+        balloonAlpha = m_balloonItemIds.empty() ? 0.0f : 1.0f;
+        balloonVisible = m_balloonItemIds.empty() ? 0 : 1;
+        return;
+    }
+    // The characters' help and need balloons.
+    UpdateHelpBalloon();
+}
+
+void CUnitBalloon::SetHelpItem(float delay, bool add, const CString& text, int32_t showTime, int32_t hideTime,
                              int32_t objectId, float radius, const std::vector<int32_t>& rooms)
 {
     if (add) {
@@ -109,7 +152,7 @@ void CHotelUnit::SetHelpItem(float delay, bool add, const CString& text, int32_t
         }
 }
 
-bool CHotelUnit::FindHelpItem()
+bool CUnitBalloon::FindHelpItem()
 {
     // 1. An item for anywhere wins.
     for (const CHelpItem& item : m_helpItems)
@@ -119,13 +162,13 @@ bool CHotelUnit::FindHelpItem()
         }
     // 2. The first near item that applies here.
     for (const CHelpItem& item : m_helpItems) {
-        if (!item.rooms.empty() && std::find(item.rooms.begin(), item.rooms.end(), roomId) == item.rooms.end())
+        if (!item.rooms.empty() && std::find(item.rooms.begin(), item.rooms.end(), m_unit.roomId) == item.rooms.end())
             continue;
-        Engine::ref_ptr<IGameObject> object = level ? level->Objects().GetObjectById(item.objectId) : nullptr;
+        Engine::ref_ptr<IGameObject> object = m_unit.level ? m_unit.level->Objects().GetObjectById(item.objectId) : nullptr;
         if (!object || !object->IsVisible())
             continue;
-        const float dx = position.x - object->tilePosition.x;
-        const float dy = position.y - object->tilePosition.y;
+        const float dx = m_unit.position.x - object->tilePosition.x;
+        const float dy = m_unit.position.y - object->tilePosition.y;
         if (dx * dx + dy * dy < item.squaredRadius) {
             helpText = item.text;
             return true;
@@ -136,7 +179,7 @@ bool CHotelUnit::FindHelpItem()
     return false;
 }
 
-void CHotelUnit::SetBalloonItems(bool show, const std::vector<int32_t>& items, int32_t itemsId)
+void CUnitBalloon::SetBalloonItems(bool show, const std::vector<int32_t>& items, int32_t itemsId)
 {
     if (show) {
         m_balloonItemIds = items;
@@ -147,24 +190,24 @@ void CHotelUnit::SetBalloonItems(bool show, const std::vector<int32_t>& items, i
     }
 }
 
-bool CHotelUnit::IsBalloonShown() const
+bool CUnitBalloon::IsBalloonShown() const
 {
     return (!balloonText.IsEmpty() || !m_balloonItemIds.empty()) && balloonAlpha > kBalloonShownAlpha;
 }
 
-void CHotelUnit::UpdateBalloonAlpha(float dt)
+void CUnitBalloon::UpdateBalloonAlpha(float dt)
 {
     if (!balloonAlphaCurve)
         return;
-    balloonAlphaCurve->Update(level->GetCurrentTime(), dt);
+    balloonAlphaCurve->Update(m_unit.level->GetCurrentTime(), dt);
     balloonAlpha = balloonAlphaCurve->GetValue();
 }
 
-void CHotelUnit::UpdateHelpBalloon()
+void CUnitBalloon::UpdateHelpBalloon()
 {
     if (balloonClock < kBalloonClockStart)
         return;
-    const SPatternView view = DescribePattern();
+    const SPatternView view = m_unit.DescribePattern();
     // 1.-2. A help item that applies.
     bool show = false;
     bool help = false;
@@ -177,23 +220,23 @@ void CHotelUnit::UpdateHelpBalloon()
         // A cycle of no length shows nothing (rather than a remainder of a division by 0).
         show = period > 0.0f && std::fmod(balloonClock, period) <= float(helpShowTime);
         needCycleIndex = 0;
-    } else if (FindLowNeed(needCycleIndex, need) && room) {
+    } else if (m_unit.Needs().FindLowNeed(needCycleIndex, need) && m_unit.room) {
         // 3. A low need, in turns with the other character.
-        const float showPart = float(tuning.needHintDelay);
-        const float period = showPart + float(tuning.needHintRepeat);
-        const float phase = float(id - kFirstCharacterId) * level->Units().needHintTimeShift;
+        const float showPart = float(m_unit.tuning.needHintDelay);
+        const float period = showPart + float(m_unit.tuning.needHintRepeat);
+        const float phase = float(m_unit.id - kFirstCharacterId) * m_unit.level->Units().needHintTimeShift;
         show = period > 0.0f && std::fmod(phase + balloonClock, period) <= showPart;
-        if (m_pattern && view.kind != kPatternCharge && view.kind != kPatternPointOfInterest)
+        if (m_unit.HasPattern() && view.kind != kPatternCharge && view.kind != kPatternPointOfInterest)
             show = false;
     }
     // 4. Not while charging, not over the selected unit unless it is help, not while picking up.
-    if (view.commandKind == kCommandCharge || (selected && !help) ||
-        (state == kUnitUsing && view.commandKind == kCommandWork))
+    if (view.commandKind == kCommandCharge || (m_unit.selected && !help) ||
+        (m_unit.state == kUnitUsing && view.commandKind == kCommandWork))
         show = false;
     // 5. A new fade only once the last one is over.
     if (balloonAlphaCurve && !balloonAlphaCurve->IsOver())
         return;
-    const double now = level->GetCurrentTime();
+    const double now = m_unit.level->GetCurrentTime();
     if (show) {
         balloonAlphaCurve = new COneTimeEasyCurve<float>(nullptr, balloonAlpha, 1.0f, now, kBalloonFadeTime, 0.0, 0.0);
         balloonVisible = 1;
@@ -207,7 +250,7 @@ void CHotelUnit::UpdateHelpBalloon()
         if (balloonAlpha == 0.0f)
             needCycleIndex = (needCycleIndex + 1) % kNeedKinds;
         // The size the balloon is drawn for.
-        HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get();
+        HotelData::CHotelGameData* resources = m_unit.level->Resources().GetResourceSet().Get();
         CHotelGameApplication* application = resources ? resources->GetApplication() : nullptr;
         if (application && application->GetGraphics()) {
             Engine::Graphics::CTextTool tool(application->GetGraphics());
@@ -222,20 +265,20 @@ void CHotelUnit::UpdateHelpBalloon()
     }
 }
 
-CAnimSpriteInstance* CHotelUnit::GetItemIcon(int32_t itemId, float& scale) const
+CAnimSpriteInstance* CUnitBalloon::GetItemIcon(int32_t itemId, float& scale) const
 {
     scale = 1.0f;
-    if (!level)
+    if (!m_unit.level)
         return nullptr;
     if (itemId == kFirstCharacterItem || itemId == kSecondCharacterItem) {
         const int32_t characterId = itemId == kFirstCharacterItem ? kFirstCharacterId : kFirstCharacterId + 1;
-        Engine::ref_ptr<CHotelUnit> character = level->Units().FindUnit(characterId);
+        Engine::ref_ptr<CHotelUnit> character = m_unit.level->Units().FindUnit(characterId);
         if (!character)
             return nullptr;
-        return ControlsSprite(*level, Engine::FormatString(kLoveAvatarFormat, character->animationSet).c_str());
+        return ControlsSprite(*m_unit.level, Engine::FormatString(kLoveAvatarFormat, character->animationSet).c_str());
     }
     scale = 0.5f;
-    auto* object = Engine::DynamicCast<CGamePlaceObject>(level->Objects().GetObjectById(itemId).Get());
+    auto* object = Engine::DynamicCast<CGamePlaceObject>(m_unit.level->Objects().GetObjectById(itemId).Get());
     if (!object)
         return nullptr;
     auto* placeObject = object->GetMainLink().GetObject();
@@ -244,16 +287,16 @@ CAnimSpriteInstance* CHotelUnit::GetItemIcon(int32_t itemId, float& scale) const
     return static_cast<Engine::Graphics::PlaceFile::CPlaceFileSpriteObject*>(placeObject)->instance;
 }
 
-void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
+void CUnitBalloon::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
 {
-    if (!level || !IsBalloonShown())
+    if (!m_unit.level || !IsBalloonShown())
         return;
     // 1. The feet F and the balloon's point P on the screen.
     CRect rect;
-    GetRect(rect, false);
-    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
-    const CVector2 cell = GetDisplayCell();
-    const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
+    m_unit.GetRect(rect, false);
+    const Engine::Geometry::CPoint offset = m_unit.level->Camera().GetDrawOffset();
+    const CVector2 cell = m_unit.GetDisplayCell();
+    const CVector2 world = m_unit.level->Navigation().CellToWorld(cell.x, cell.y);
     const auto fx = float(int32_t(world.x + float(offset.x)));
     const auto fy = float(int32_t(world.y + float(offset.y)));
     const float px = world.x + float(offset.x);
@@ -263,23 +306,23 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     BalloonDrawing::CScaleAbout scaled(queue, px, py, s * s);
     const uint32_t color = (uint32_t(int32_t(balloonAlpha * 255.0f)) << 24) | 0x00FFFFFFu;
     // 3. The box across.
-    const float k = level->Drawing().balloonFactor;
+    const float k = m_unit.level->Drawing().balloonFactor;
     const int32_t w = balloonSize.x;
     const int32_t t = balloonSize.y;
     // A unit near the screen's side: the balloon moves onto the screen.
     Engine::Geometry::CRect across{int32_t(fx - (float((w + 30) / 2) + 2.0f * k)), 0, 0, 0};
     across.right = across.left + w + 30;
     int32_t screenWidth = 0, screenHeight = 0;
-    level->Resources().GetScreenSize(screenWidth, screenHeight);
+    m_unit.level->Resources().GetScreenSize(screenWidth, screenHeight);
     BalloonDrawing::ShiftOntoScreen(screenWidth, across);
     const int32_t left = across.left;
     const int32_t right = across.right;
-    if (isDog) {
+    if (m_unit.isDog) {
         // 4. The strip of items.
-        CAnimSpriteInstance* strip = ControlsSprite(*level, kDogBalloon);
+        CAnimSpriteInstance* strip = ControlsSprite(*m_unit.level, kDogBalloon);
         if (!strip || strip->GetFrameCount() < 5)
             return;
-        CAnimSpriteInstance* plus = ControlsSprite(*level, kDogBalloonPlus);
+        CAnimSpriteInstance* plus = ControlsSprite(*m_unit.level, kDogBalloonPlus);
         const int32_t top = int32_t(fy - (90.0f * k + float(t) + 35.0f));
         const int32_t fixed = FrameWidth(strip, 0) + FrameWidth(strip, 2) + FrameWidth(strip, 4);
         const int32_t plusWidth = FrameWidth(plus, 0);
@@ -329,11 +372,11 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     const int32_t top = int32_t(fy - (90.0f * k + float(height)));
     const CRect box{left, top, right, top + height};
     const bool picture = balloonText.c_str()[0] == '+';
-    if (CAnimSpriteInstance* frame = ControlsSprite(*level, balloonShowsNeed || picture ? kMiniBalloonNeed : kMiniBalloon))
+    if (CAnimSpriteInstance* frame = ControlsSprite(*m_unit.level, balloonShowsNeed || picture ? kMiniBalloonNeed : kMiniBalloon))
         BalloonDrawing::DrawTailPanel(queue, *frame, box, color);
     const CRect inner{left + 15, top + 3, left + w + 15, box.bottom - 27};
     if (picture) {
-        if (CAnimSpriteInstance* sprite = ControlsSprite(*level, balloonText.c_str() + 1)) {
+        if (CAnimSpriteInstance* sprite = ControlsSprite(*m_unit.level, balloonText.c_str() + 1)) {
             const int32_t x = (inner.left + inner.right) / 2 - FrameWidth(sprite, 0) / 2;
             const int32_t y = (inner.top + inner.bottom) / 2 - FrameHeight(sprite, 0) / 2;
             sprite->SetFrame(0);
@@ -343,25 +386,25 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
         return;
     }
     Engine::Graphics::CTextTool tool(queue);
-    if (HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get())
+    if (HotelData::CHotelGameData* resources = m_unit.level->Resources().GetResourceSet().Get())
         tool.SetFont(resources->GetFont(kBalloonFont));
     tool.SetColor(color);
     BalloonDrawing::PrintBalloonText(tool, balloonText.c_str(), float(inner.left), float(inner.top),
                                      float(inner.right), float(inner.bottom));
 }
 
-void CHotelUnit::DrawMessages(Engine::Graphics::CDrawQueue& queue)
+void CUnitBalloon::DrawMessages(Engine::Graphics::CDrawQueue& queue)
 {
-    if (!level || m_messages.empty())
+    if (!m_unit.level || m_messages.empty())
         return;
-    HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get();
+    HotelData::CHotelGameData* resources = m_unit.level->Resources().GetResourceSet().Get();
     if (!resources)
         return;
     CRect rect;
-    GetRect(rect, false);
-    const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
-    const CVector2 cell = GetDisplayCell();
-    const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
+    m_unit.GetRect(rect, false);
+    const Engine::Geometry::CPoint offset = m_unit.level->Camera().GetDrawOffset();
+    const CVector2 cell = m_unit.GetDisplayCell();
+    const CVector2 world = m_unit.level->Navigation().CellToWorld(cell.x, cell.y);
     // 1. 35 pixels below the top of the unit's rectangle.
     const float px = world.x + float(offset.x);
     const float py = world.y - float(rect.bottom - rect.top - 35) + float(offset.y);
@@ -371,8 +414,8 @@ void CHotelUnit::DrawMessages(Engine::Graphics::CDrawQueue& queue)
     amount.SetFont(resources->GetFont(kMessageAmountFont));
     const float hT = title.GetLineHeight();
     const float hA = amount.GetLineHeight();
-    const float k = level->Drawing().balloonFactor;
-    const float r = restProgress;
+    const float k = m_unit.level->Drawing().balloonFactor;
+    const float r = m_unit.restProgress;
     for (const SMessage& message : m_messages) {
         const float p = message.progress;
         // 2. Fade in over the first quarter, out over the rest.
