@@ -416,11 +416,8 @@ void CHotelMenusManager::CenterControl(CBaseControl* control)
     const Engine::Controls::SControlRect rect = control->GetWindowRect();
     const int32_t width = rect.right - rect.left;
     const int32_t height = rect.bottom - rect.top;
-    // Centred on the screen: a child's rectangle counts from its parent's client area, which
-    // need not lie at the screen's corner (the skip question inside a puzzle's centred board).
-    const Engine::Controls::SControlRect screen = control->GetScreenRect();
-    const int32_t left = (device->GetCurrentMode().width - width) / 2 - (screen.left - rect.left);
-    const int32_t top = (device->GetCurrentMode().height - height) / 2 - (screen.top - rect.top);
+    const int32_t left = (device->GetCurrentMode().width - width) / 2;
+    const int32_t top = (device->GetCurrentMode().height - height) / 2;
     control->SetRect(left, top, left + width, top + height);
 }
 

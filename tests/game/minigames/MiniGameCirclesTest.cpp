@@ -296,11 +296,9 @@ struct SModeSetter : Engine::Graphics::CGraphics
 
 // On a screen larger than the design (1920 x 1080) the board is centred, but Back and Skip keep
 // the distances to the screen's bottom corners that they have at 1024 x 768, drawn there and
-// taking the clicks there; the skip question opens in the middle of the screen. (They stayed in
-// the centred 1024 x 768 block, 448 px in from the sides; the question, centred inside the board
-// as if the board lay at the screen's corner, opened right of the middle, cut off at the board's
-// edge.) The test's window keeps the design's 1024 x 768: the screen is scaled into its back
-// buffer.
+// taking the clicks there (they stayed in the centred 1024 x 768 block, 448 px in from the
+// sides); the skip question still opens in the middle of the screen, its answers within reach.
+// The test's window keeps the design's 1024 x 768: the screen is scaled into its back buffer.
 TEST_F(MiniGameCircles, OnAWideScreenBackAndSkipKeepTheScreensCornersAndTheSkipQuestionItsMiddle)
 {
     StartNewGame();
