@@ -419,6 +419,12 @@ bool CHotelGameMenu::AnswerEscape(int32_t mode)
     };
     static constexpr SWayBack kWaysBack[] = {
         {HotelGameScreen::kModePause, ModeIds::kPauseResume},
+        // The pause menu back from its help or options, or opened at once: Escape resumes there
+        // as well.
+        {ModeIds::kBackFromHelpMode, ModeIds::kPauseResume},
+        {ModeIds::kOptionsCancelledMode, ModeIds::kPauseResume},
+        {ModeIds::kOptionsAcceptedMode, ModeIds::kPauseResume},
+        {ModeIds::kPauseAtOnceMode, ModeIds::kPauseResume},
         {HotelGameScreen::kModePapers, ModeIds::kPapersClose},
         {HotelGameScreen::kModeLove, ModeIds::kLoveClose},
         {HotelGameScreen::kModeCombine, ModeIds::kCombineClose},

@@ -23,6 +23,7 @@
 #include "game/level/TeleportObjects.h"
 #include "game/level/WorldConstants.h"
 #include "game/level/SavedCounters.h"
+#include "game/level/SceneObjects.h"
 
 using namespace HotelLevel;
 using HotelObjects::CHotelUnit;
@@ -47,6 +48,22 @@ CVector2 ObjectRectCentre(IGameObject& object)
     IGameObject::CRect rect;
     object.GetRect(rect, true);
     return {float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f};
+}
+
+// The receptionist, who talks with the guests at the desk.
+constexpr int32_t kReceptionist = 16109;
+
+// A talk balloon on screen, a guest's or the receptionist's.
+bool IsTalkShown(CHotelLevel& level)
+{
+    for (const auto& entry : level.Units().GetUnits()) {
+        const CHotelUnit* unit = entry.second.Get();
+        if (unit && !unit->talkBalloon.text.IsEmpty() && unit->talkBalloon.popIn > 0.0f)
+            return true;
+    }
+    auto* actor =
+        Engine::DynamicCast<HotelObjects::CHotelActorObject>(level.Objects().GetObjectById(kReceptionist).Get());
+    return actor && !actor->balloon.text.IsEmpty() && actor->balloon.popIn > 0.0f;
 }
 
 } // namespace
@@ -382,9 +399,11 @@ void CLevelDogHint::AutoApply()
 void CLevelDogHint::UpdateHintReminders(double dt)
 {
     IHotelGameInterface* ui = m_level.GetGameInterface();
-    const bool reminderVisible = ui && ui->IsHintReminderVisible();
+    // The reminders wait while someone talks: their balloon shows at the view's top right, and
+    // stood over the talk at the desk.
+    const bool held = (ui && ui->IsHintReminderVisible()) || IsTalkShown(m_level);
     if (remindersShown < m_level.Resources().GetIntSetting(kHintButtonNotPressedHintTimes) &&
-        m_level.GetScreenMode() == kModePlay && !reminderVisible) {
+        m_level.GetScreenMode() == kModePlay && !held) {
         timeWithoutHint += dt;
         if (double(m_level.Resources().GetFloatSetting(kTimeWithoutHintButtonPressed)) < timeWithoutHint) {
             timeWithoutHint = 0.0;
@@ -393,7 +412,7 @@ void CLevelDogHint::UpdateHintReminders(double dt)
             HotelLevel::CountOne(remindersShown);
         }
     }
-    if (firstBoneFound && !firstBoneBalloonShown && m_boneFlights.empty() && !reminderVisible) {
+    if (firstBoneFound && !firstBoneBalloonShown && m_boneFlights.empty() && !held) {
         firstBoneBalloonShown = true;
         if (ui)
             ui->ShowTutorialBalloon(kHintBalloonFirstBone);

@@ -252,9 +252,11 @@ void CLevelDrawing::DrawUnitOverlays()
     // texture could put the panel over what it holds.
     queue.EnableSort(false);
     // Each unit's help balloon, then its talk balloon above the cell where it is shown, from
-    // the top and bottom of its screen rectangle. While a unit talks, the help balloons (a
-    // need, the dog's items) wait: over two guests standing together they piled up on the talk.
-    bool talking = false;
+    // the top and bottom of its screen rectangle. While a unit or the receptionist talks, the
+    // help balloons (a need, the dog's items) wait: over two guests standing together, or a
+    // guest at the desk, they piled up on the talk.
+    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level.Objects().GetObjectById(kActorObjectId).Get());
+    bool talking = actor && !actor->balloon.text.IsEmpty() && actor->balloon.popIn > 0.0f;
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         talking = talking || (!unit->talkBalloon.text.IsEmpty() && unit->talkBalloon.popIn > 0.0f);
     // Two guests talking side by side: each balloon stands over its speaker, and the two would
@@ -276,7 +278,6 @@ void CLevelDrawing::DrawUnitOverlays()
             shown.push_back({&balloon, box, box});
     }
     // The actor (the receptionist) talks with the guests too.
-    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level.Objects().GetObjectById(kActorObjectId).Get());
     if (actor) {
         actor->balloon.apartX = actor->balloon.apartY = 0;
         const Engine::Geometry::CVector2 cell = actor->GetTalkCell();

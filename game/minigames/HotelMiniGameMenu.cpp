@@ -7,6 +7,7 @@
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/text/Utf8.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/reflection/Reflection.h"
 #include "game/level/HotelLevel.h"
 #include "game/minigames/HotelMiniGameDlg.h"
@@ -176,12 +177,48 @@ void CHotelMiniGameMenu::Build()
     UpdateControllers(0.0, 0.0, true);
     // The dialog in its place, the active one.
     PlaceControlAligned(miniGameDlg.Get(), 0, 0);
+    KeepLeavingButtonsInTheCorners();
     if (auto* common = Engine::DynamicCast<CHotelMenusManager>(m_partManager->GetMenusManager().Get()))
         common->SetActiveDialog(miniGameDlg.Get(), false, 0.0);
     // The help panel starts closed; it opens by itself after the fade-in.
     panelOpen = false;
     SetShown(GetPanelOpenButton().Get(), false);
     SetShown(GetPanelClosedButton().Get(), true);
+}
+
+void CHotelMiniGameMenu::KeepLeavingButtonsInTheCorners()
+{
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device)
+        return;
+    int32_t designWidth = 0, designHeight = 0;
+    GetReferenceSize(designWidth, designHeight);
+    const int32_t extraWidth = device->GetCurrentMode().width - designWidth;
+    const int32_t extraHeight = device->GetCurrentMode().height - designHeight;
+    // The board is centred on a screen of another size than the design, but the back and skip
+    // buttons (and the skip's sign) keep their distances to the screen's bottom corners: a
+    // player looks for them there whatever the screen. They then lie outside the dialog's
+    // rectangle, so the dialog lets them be drawn and hit there.
+    static constexpr struct
+    {
+        int32_t id;
+        bool right;
+    } kCornered[] = {{kBackButton, false}, {kSkipButton, true}, {kSkipPicture, true}};
+    for (const auto& cornered : kCornered) {
+        CBaseControl* control = miniGameDlg->FindChildByID(cornered.id);
+        PlaceSDK::CPlaceObject* object = control ? control->GetPlaceObject() : nullptr;
+        if (!object)
+            continue;
+        const SPlaceRect design = GetControlRect(*object);
+        const int32_t left = design.x + (cornered.right ? extraWidth : 0);
+        const int32_t top = design.y + extraHeight;
+        const Engine::Controls::SControlRect window = control->GetWindowRect();
+        const Engine::Controls::SControlRect screen = control->GetScreenRect();
+        const int32_t dx = left - screen.left, dy = top - screen.top;
+        control->SetRect(window.left + dx, window.top + dy, window.right + dx, window.bottom + dy);
+        control->SetNoClip(true);
+    }
+    miniGameDlg->SetStyle(miniGameDlg->GetStyle() | Engine::Controls::STYLE_HIT_CHILDREN_OUTSIDE);
 }
 
 void CHotelMiniGameMenu::SetUpHelpBalloon()

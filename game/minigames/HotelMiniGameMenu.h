@@ -112,6 +112,7 @@ private:
     void SetUpHelpBalloon();
     void SetUpResultBox();
     void LayOutPanel();
+    void KeepLeavingButtonsInTheCorners();
     void BindEvents();
     void CloseSkipDialog();
     void HandlePressed();

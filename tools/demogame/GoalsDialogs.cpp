@@ -314,7 +314,7 @@ void AddGoalsDialogLayers(CPlaceBuilder& place)
 
 std::map<std::string, std::string> GoalsDialogGlobalValues()
 {
-    return {{"HELP_DONE_GOAL_ALPHA", "0.45"}, {"GOALS_TEXT_WIDTH", "340"}, {"OBJECTIVE_TEXT_WIDTH", "540"}};
+    return {{"HELP_DONE_GOAL_ALPHA", "0.45"}, {"GOALS_TEXT_WIDTH", "520"}, {"OBJECTIVE_TEXT_WIDTH", "540"}};
 }
 
 std::string GoalsDialogStringsXml()

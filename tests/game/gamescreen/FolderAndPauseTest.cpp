@@ -132,4 +132,38 @@ TEST_F(PapersFolder, EscapeOpensThePauseMenuAndClosesItAgain)
     EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
 }
 
+// Back in the pause menu from the options (closed by Escape, that is Cancel) or from the help
+// (Escape, that is Back), Escape resumes as it does when the pause menu was opened directly.
+// (The pause menu came back under a mode of its own, and Escape did nothing there: the player
+// had to click Resume.)
+TEST_F(PapersFolder, EscapeClosesThePauseMenuAfterItsOptionsOrHelp)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EnableDashboardAndInput();
+    RunFor(1.0);
+    constexpr int32_t kPauseOptions = 50015, kPauseHelp = 50016;
+    for (const int32_t button : {kPauseOptions, kPauseHelp}) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(Game()->GetMode(), kModePlay);
+        Key(SDLK_ESCAPE, true);
+        Key(SDLK_ESCAPE, false);
+        RunFor(1.0);
+        ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
+        Engine::Controls::CBaseControl* pause = Game()->GetMenu()->GetGamePauseDlg();
+        ClickCentre(pause->GetChildByID(button));
+        ASSERT_NE(Game()->GetMode(), HotelGameScreen::kModePause) << "the pause menu's button opened its dialog";
+        Key(SDLK_ESCAPE, true);
+        Key(SDLK_ESCAPE, false);
+        RunFor(1.0);
+        ASSERT_TRUE(pause->IsVisible(false)) << "back in the pause menu";
+        ASSERT_EQ(Game()->GetMenu()->GetActiveDialog(), pause);
+        Key(SDLK_ESCAPE, true);
+        Key(SDLK_ESCAPE, false);
+        RunFor(1.0);
+        EXPECT_EQ(Game()->GetMode(), kModePlay);
+        EXPECT_FALSE(pause->IsVisible(false));
+    }
+}
+
 } // namespace

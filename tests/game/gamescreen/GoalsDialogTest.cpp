@@ -334,6 +334,48 @@ TEST_F(GoalsDialogs, ItemRowMeasuresAndFindsItsPictures)
     EXPECT_FALSE(row->shown);
 }
 
+// Twenty goals worded as the story words them (the longest stage has seventeen, its current
+// goal with six pictures): the list stays on the 1024 x 768 screen. (Wrapped at 340 px, most
+// goals took two lines and the list ran past the screen's bottom, over the dashboard.)
+TEST_F(GoalsDialogs, TwentyGoalsOfTheStorysLengthStayOnTheScreen)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    static const char* const kGoals[] = {
+        "Open the conference room's door from the left wing.", "Open the lock of the steel case.",
+        "Unlock rooms 1 and 4.", "Cut the leather case open.", "Open the security locker in the workshop.",
+        "Put the camera together.", "Fit the camera and its cable into the fourth device.",
+        "Print the photo on the printer.", "Stretch the three canvases on the frame.",
+        "Put the canvas pictures in order.", "Get the second device ready.", "Put the pot on its stand.",
+        "Make two details on the presses.", "Fit the four details into the third device.", "Tie the hook to the rope.",
+        "Fish the detail off the high shelf.", "Switch on the third device.",
+        "Open the guard lodge with the key from the car.", "Find the salt in the guard lodge.",
+        "Thaw the snow drift at the hotel door."};
+    std::vector<SHotelGoalLine> lines(20);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].text = Engine::CString(kGoals[i]);
+        lines[i].solved = i < 16;
+    }
+    for (int k = 0; k < 6; ++k)
+        lines[16].pictures.push_back(SHotelGoalPicture{ControlsSprite("goals-close"), false});
+    Menu()->FillGoalsDialog(lines);
+    Menu()->ResetGoalLineFlags();
+    Menu()->ActivateNextGoalLine();
+    Menu()->RefreshGoalsDialog();
+    Goals()->SetVisible(true);
+    Goals()->fade = 1.0f;
+    // The current row unfolds; the level lays the list out again while it moves.
+    RunFor(2.0);
+    ASSERT_TRUE(Menu()->IsGoalsDialogVisible());
+    const auto dialog = Goals()->GetScreenRect();
+    EXPECT_GE(dialog.top, 0);
+    EXPECT_LE(dialog.bottom, 768) << "the goals list runs past the screen's bottom";
+    EXPECT_GE(dialog.left, 0);
+    EXPECT_LE(dialog.right, 1024);
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_LE(Label(i)->GetScreenRect().bottom, 768) << "goal " << i;
+}
+
 TEST_F(GoalsDialogs, DrawnWithTailRowsAndCornerButton)
 {
     StartNewGame();

@@ -17,6 +17,7 @@
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/ItemObjects.h"
+#include "game/level/SceneObjects.h"
 #include "game/level/UnitTalkBalloon.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
@@ -461,8 +462,9 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
     EXPECT_EQ(changed, 0) << "the empty inventory draws a shelf";
 }
 
-// While a guest talks, the guests' need balloons wait (over two guests standing together they
-// piled up on the talk); a talk balloon of a guest at the screen's side moves onto the screen.
+// While a guest or the receptionist talks, the guests' need balloons wait (over two guests
+// standing together, or a guest beside the desk, they piled up on the talk); a talk balloon of a
+// guest at the screen's side moves onto the screen.
 TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
 {
     StartPlayingStory(&m_story, 0.2);
@@ -533,6 +535,19 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
     woman->talkBalloon.text = Engine::CString();
     man->Balloon().balloonText = Engine::CString("Hungry");
     EXPECT_LT(differing(frame(), need), 20);
+    // The receptionist talks (to the guests at the desk): the need balloon waits for that talk
+    // too. (It was drawn over the receptionist's balloon, each covering the other's text.)
+    constexpr int32_t kReceptionist = 16109;
+    auto* actor =
+        Engine::DynamicCast<HotelObjects::CHotelActorObject>(Level()->Objects().GetObjectById(kReceptionist).Get());
+    ASSERT_TRUE(actor);
+    actor->balloon.text = Engine::CString("Good evening. I am sorry nobody met you at the door.");
+    actor->balloon.popIn = 1.0f;
+    const std::vector<uint32_t> receptionistAndNeed = frame();
+    man->Balloon().balloonText = Engine::CString();
+    EXPECT_LT(differing(receptionistAndNeed, frame()), 20) << "a need balloon piles up on the receptionist's talk";
+    actor->balloon.text = Engine::CString();
+    actor->balloon.popIn = 0.0f;
     man->Balloon().balloonText = Engine::CString();
 
     // The woman at the screen's right side (the left one has the dashboard's controls over the

@@ -263,6 +263,31 @@ TEST_F(LevelUpdate, HintRemindersStopAtTheirCountAndTheClockStopsGrowing)
     EXPECT_EQ(std::count(StepEvents().begin(), StepEvents().end(), "balloon HINT_BALOON_FIRST_BONE"), 1);
 }
 
+// While a guest talks, the reminder and the first bone's balloon wait: their balloon shows at
+// the view's top right and stood over the talk there. They come once the talk is over.
+TEST_F(LevelUpdate, HintRemindersWaitWhileAGuestTalks)
+{
+    CHotelLevel& level = LoadLobby({{"HINT_BUTTON_NOT_PRESSED_HINT_TIMES", "2"}, {"TIME_WITHOUT_HINT_BUTTON_PRESSED", "0.25"}});
+    Engine::ref_ptr<HotelObjects::CHotelUnit> guest = level.Units().FindUnit(50001);
+    ASSERT_TRUE(guest);
+    guest->talkBalloon.text = Engine::CString("Is anybody here?");
+    guest->talkBalloon.popIn = 1.0f;
+    level.DogHint().firstBoneFound = true;
+    const auto shown = [&](double from) {
+        int balloons = 0;
+        for (int i = 0; i < 10; ++i) {
+            StepEvents().clear();
+            Run(0.1, from + 0.1 * i);
+            balloons += int(std::count(StepEvents().begin(), StepEvents().end(), "balloon HINT_BALOON_REMIND"));
+            balloons += int(std::count(StepEvents().begin(), StepEvents().end(), "balloon HINT_BALOON_FIRST_BONE"));
+        }
+        return balloons;
+    };
+    EXPECT_EQ(shown(1.0), 0) << "a tutorial balloon over the talk";
+    guest->talkBalloon.text = Engine::CString();
+    EXPECT_GT(shown(2.0), 0) << "the talk is over";
+}
+
 TEST_F(LevelUpdate, TheFireBurnsOutAndTheDiscoMixFollowsItsTarget)
 {
     CHotelLevel& level = LoadLobby();

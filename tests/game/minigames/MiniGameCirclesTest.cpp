@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/controls/ControlsManager.h"
+#include "engine/graphics/Graphics.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
 #include "game/minigames/MiniGameCircles.h"
@@ -285,6 +287,105 @@ TEST_F(MiniGameCircles, TheRingsPuzzleIsSkippedWhenThePlayerConfirms)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Circles2()->GetPuzzle().AreAllRingsLocked());
     SkipAndLeave("SURVEY: MINIGAME_2816_VARIANT_0_SKIPPED = ");
+}
+
+struct SModeSetter : Engine::Graphics::CGraphics
+{
+    using Engine::Graphics::CGraphics::SetCurrentMode;
+};
+
+// On a screen larger than the design (1920 x 1080) the board is centred, but Back and Skip keep
+// the distances to the screen's bottom corners that they have at 1024 x 768, drawn there and
+// taking the clicks there (they stayed in the centred 1024 x 768 block, 448 px in from the
+// sides); the skip question still opens in the middle of the screen, its answers within reach.
+// The test's window keeps the design's 1024 x 768: the screen is scaled into its back buffer.
+TEST_F(MiniGameCircles, OnAWideScreenBackAndSkipKeepTheScreensCornersAndTheSkipQuestionItsMiddle)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int kWidth = 1920, kHeight = 1080, kDesignWidth = 1024, kDesignHeight = 768;
+    Engine::Graphics::CGraphics& device = *m_driver;
+    Engine::Graphics::CVideoMode wide = device.GetCurrentMode();
+    wide.width = kWidth;
+    wide.height = kHeight;
+    constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
+        &SModeSetter::SetCurrentMode;
+    (device.*setter)(wide);
+    ASSERT_TRUE(Level()->MiniGames().Request(kCirclesCode, false));
+    WaitForScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelMiniGameMenu* menu = Puzzle()->GetMenu().Get();
+    CHotelMiniGameDlg* dialog = menu->GetMiniGameDlg();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(menu->offsetX, (kWidth - kDesignWidth) / 2) << "the board is centred";
+
+    // Each button's distances to its corner's two edges, as the design lays them out.
+    struct SCorner
+    {
+        int32_t id;
+        bool right;
+    };
+    for (const SCorner corner : {SCorner{HotelMiniGames::kBackButton, false}, SCorner{HotelMiniGames::kSkipButton, true}}) {
+        SCOPED_TRACE(corner.id);
+        Engine::Controls::CBaseControl* button = dialog->GetChildByID(corner.id);
+        const CHotelMenusManager::SPlaceRect design = CHotelMenusManager::GetControlRect(*button->GetPlaceObject());
+        const Engine::Controls::SControlRect rect = button->GetScreenRect();
+        if (corner.right)
+            EXPECT_EQ(kWidth - rect.right, kDesignWidth - (design.x + design.width));
+        else
+            EXPECT_EQ(rect.left, design.x);
+        EXPECT_EQ(kHeight - rect.bottom, kDesignHeight - (design.y + design.height));
+        // Drawn there: the corner's pixels change when the button is hidden for a frame.
+        const int left = rect.left * kDesignWidth / kWidth, right = rect.right * kDesignWidth / kWidth;
+        const int top = rect.top * kDesignHeight / kHeight, bottom = rect.bottom * kDesignHeight / kHeight;
+        std::vector<uint32_t> shown, hidden;
+        Frame([&] { shown = BackBufferPixels(left, top, right, bottom); });
+        button->SetVisible(false);
+        Frame([&] { hidden = BackBufferPixels(left, top, right, bottom); });
+        button->SetVisible(true);
+        ASSERT_EQ(shown.size(), hidden.size());
+        size_t changed = 0;
+        for (size_t k = 0; k < shown.size(); ++k)
+            changed += shown[k] != hidden[k];
+        EXPECT_GT(changed, shown.size() / 8) << "the button's picture in the corner";
+        // Hit there: the pointer over its middle finds the button.
+        Engine::Controls::CBaseControl* desktop = m_application->GetControlsManager()->GetDesktopPtr();
+        EXPECT_EQ(desktop->ChildFromPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2).Get(), button);
+    }
+
+    // The charged skip, pressed in its corner, asks in the middle of the screen, its answers
+    // within reach; No keeps trying. (The test's pointer stays within its 1024 x 768 window, so
+    // the presses are given as a click on the control found under the point gives them.)
+    Engine::Controls::CBaseControl* desktop = m_application->GetControlsManager()->GetDesktopPtr();
+    auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(dialog->GetChildByID(HotelMiniGames::kSkipButton));
+    ASSERT_TRUE(skip);
+    for (int i = 0; i < int((menu->skipChargeTime + 1.0) * 10.0) && skip->fill < 1.0f; ++i)
+        Step();
+    ASSERT_GE(skip->fill, 1.0f);
+    dialog->result = HotelMiniGames::kSkipButton;
+    RunFor(1.0);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    const Engine::Controls::SControlRect question = menu->skipDlg->GetScreenRect();
+    EXPECT_NEAR((question.left + question.right) / 2, kWidth / 2, 1);
+    EXPECT_NEAR((question.top + question.bottom) / 2, kHeight / 2, 1);
+    for (const int32_t answer : {HotelMiniGames::kSkipYes, HotelMiniGames::kSkipNo}) {
+        Engine::Controls::CBaseControl* button = menu->skipDlg->GetChildByID(answer);
+        const Engine::Controls::SControlRect rect = button->GetScreenRect();
+        EXPECT_EQ(desktop->ChildFromPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2).Get(), button)
+            << "answer " << answer;
+    }
+    menu->skipDlg->result = HotelMiniGames::kSkipNo;
+    RunFor(1.0);
+    EXPECT_FALSE(menu->skipDlg->IsVisible(false));
+    EXPECT_FALSE(Puzzle()->skipped);
+
+    // Back, pressed in its corner, leaves the puzzle unsolved.
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
+    dialog->result = HotelMiniGames::kBackButton;
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore);
 }
 
 } // namespace MiniGameCirclesTest
