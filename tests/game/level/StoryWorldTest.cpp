@@ -519,6 +519,49 @@ TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
     EXPECT_GT(checked, 80u);
 }
 
+// No item lying about lies partly under a standing thing's or a door's picture drawn over it:
+// a thing of its own room whose foot is as low on the screen or lower, a thing of another room
+// (the rooms lie close on the screen and are drawn one after another), or a door. The items come
+// first in the level's hit test, so a click on the visible part of such a thing there picks up
+// the item hidden under it (the workshop's weight, hook and rope lay with their middles under
+// its machines), and what the player sees is not what the click takes.
+TEST_F(StoryWorld, NoItemLyingAboutLiesUnderAThingOrDoorDrawnOverIt)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    struct SOver
+    {
+        int32_t id;
+        int32_t room;
+        Engine::Geometry::CRect picture;
+    };
+    std::vector<SOver> standing;
+    auto add = [&](int32_t id, int32_t room) {
+        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(id);
+        ASSERT_TRUE(found) << id;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        ASSERT_LT(rect.left, rect.right) << id;
+        standing.push_back({id, room, rect});
+    };
+    for (const SStoryObject& object : DemoGame::StoryObjects())
+        if (!Engine::DynamicCast<CInventoryItem>(level.Objects().GetObjectById(object.id).Get()))
+            add(object.id, object.room);
+    for (const DemoGame::SStoryLink& link : DemoGame::StoryLinks())
+        if (link.doorId != 0)
+            add(link.doorId, 0);
+    ASSERT_GT(standing.size(), 100u);
+    const std::vector<SLyingItem> items = ItemsLyingAbout(level);
+    ASSERT_GT(items.size(), 80u);
+    for (const SLyingItem& item : items)
+        for (const SOver& thing : standing) {
+            const bool drawnOver = thing.room != item.room || thing.picture.bottom >= item.picture.bottom;
+            EXPECT_FALSE(drawnOver && PicturesOverlap(item.picture, thing.picture))
+                << "item " << item.id << " of the " << item.roomName << " lies under the picture of "
+                << (thing.room == 0 ? "door " : "thing ") << thing.id << " (" << RoomNameOf(thing.room) << ")";
+        }
+}
+
 // An item whose puzzle a bare-hand use opens where it lies, and that a later quest takes (the
 // palm print: put together in the yard, laid on the expo hall's reader), must come into the
 // inventory when its puzzle is done, as a thing a character can hold: its use in the hotel
