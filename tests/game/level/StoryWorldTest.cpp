@@ -58,6 +58,55 @@ protected:
         return lobby && room && m_level->Rooms().FindRoomPath(lobby, room, nullptr, false, false, &cost, false);
     }
 
+    // The level loaded with every room open and every story object shown (the most there
+    // ever is under the pointer), the characters left out of the pointer's choice (they walk
+    // about).
+    void OpenEveryRoomForThePointer(CHotelLevel& level)
+    {
+        level.Load();
+        level.SetGameInterface(&m_gameInterface);
+        level.SetGameScreen(&m_screen);
+        level.inputEnabled = true;
+        level.PointerInput().hoverableUnitsMask = 0;
+        for (int i = 0; i < 100 && level.IsScreenBusy(); ++i)
+            Step();
+        ASSERT_FALSE(level.IsScreenBusy());
+        for (const std::unique_ptr<CHotelRoom>& room : level.Rooms().GetRooms())
+            room->active = true;
+        for (const DemoGame::SStoryObject& object : DemoGame::StoryObjects())
+            if (const ref_ptr<HotelObjects::IGameObject> found = level.Objects().GetObjectById(object.id))
+                if (object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0))
+                    found->SetVisible(true, true);
+    }
+
+    // What the level's own pointer input takes at a world point, in the current view.
+    HotelObjects::IGameObject* Pointed(CHotelLevel& level, const Engine::Geometry::CVector2& at)
+    {
+        Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
+        const Engine::Geometry::CVector2 p = level.Camera().WorldPointToScreen(at);
+        mouse->x = int(std::lround(p.x));
+        mouse->y = int(std::lround(p.y));
+        Parts().Update(0.0, m_time);
+        level.Update(0.0, m_time);
+        return level.PointerInput().GetActiveObject().Get();
+    }
+
+    // At how many points of a grid across a picture the pointer takes the object.
+    int PointsTaken(CHotelLevel& level, const Engine::Geometry::CRect& r, const HotelObjects::IGameObject* object,
+                    int grid)
+    {
+        int taken = 0;
+        for (int row = 0; row < grid; ++row)
+            for (int column = 0; column < grid; ++column)
+                taken += Pointed(level, {float(r.left) + float(r.right - r.left) * (float(column) + 0.5f) / float(grid),
+                                         float(r.top) + float(r.bottom - r.top) * (float(row) + 0.5f) / float(grid)}) ==
+                         object;
+        return taken;
+    }
+
+    CInterfaceRecorder m_gameInterface;
+    CScreenRecorder m_screen;
+
     // Loads the level with the whole story built on it; the story's quest manager.
     CHotelQuestManager* LoadStory(CHotelLevel& level)
     {
@@ -468,31 +517,8 @@ TEST_F(StoryWorld, EveryRoomsItemsLieOnItsFloorNoPictureOverAnother)
 TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
 {
     CHotelLevel& level = MakeLevel();
-    level.Load();
-    CInterfaceRecorder gameInterface;
-    CScreenRecorder screen;
-    level.SetGameInterface(&gameInterface);
-    level.SetGameScreen(&screen);
-    level.inputEnabled = true;
-    level.PointerInput().hoverableUnitsMask = 0;
-    for (int i = 0; i < 100 && level.IsScreenBusy(); ++i)
-        Step();
-    ASSERT_FALSE(level.IsScreenBusy());
-    for (const std::unique_ptr<CHotelRoom>& room : level.Rooms().GetRooms())
-        room->active = true;
+    ASSERT_NO_FATAL_FAILURE(OpenEveryRoomForThePointer(level));
     const std::vector<SLyingItem> items = ItemsLyingAbout(level);
-    for (const SLyingItem& item : items)
-        item.object->SetVisible(true, true);
-    Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
-    // What the pointer takes at a world point, in the view centred on another.
-    auto pointed = [&](const Engine::Geometry::CVector2& at) {
-        const Engine::Geometry::CVector2 p = level.Camera().WorldPointToScreen(at);
-        mouse->x = int(std::lround(p.x));
-        mouse->y = int(std::lround(p.y));
-        Parts().Update(0.0, m_time);
-        level.Update(0.0, m_time);
-        return level.PointerInput().GetActiveObject().Get();
-    };
     constexpr int kGrid = 5;
     size_t checked = 0;
     for (const SLyingItem& item : items) {
@@ -501,12 +527,8 @@ TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
         Engine::Geometry::CVector2 centre = middle;
         level.Camera().CenterCameraOnPoint(centre);
         level.Update(0.0, m_time);
-        IGameObject* atMiddle = pointed(middle);
-        int taken = 0;
-        for (int row = 0; row < kGrid; ++row)
-            for (int column = 0; column < kGrid; ++column)
-                taken += pointed({float(r.left) + float(r.right - r.left) * (float(column) + 0.5f) / kGrid,
-                                  float(r.top) + float(r.bottom - r.top) * (float(row) + 0.5f) / kGrid}) == item.object;
+        IGameObject* atMiddle = Pointed(level, middle);
+        const int taken = PointsTaken(level, r, item.object, kGrid);
         EXPECT_EQ(atMiddle, item.object) << "item " << item.id << " of the " << item.roomName
                                          << ": at the middle of its picture the pointer takes "
                                          << (atMiddle ? atMiddle->id : -1) << "; it takes the item at " << taken
@@ -517,6 +539,35 @@ TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
         ++checked;
     }
     EXPECT_GT(checked, 80u);
+}
+
+// Every thing the player uses stands where the pointer finds it: at some points of its picture
+// the level's pointer input takes the thing, with every room open and every story object shown.
+// The things stand close along the back walls, partly over each other, and the items lying in
+// front of them come first in the hit test: a thing covered wholly by its neighbours and the
+// items before it could never be used.
+TEST_F(StoryWorld, ThePointerTakesEveryThingThePlayerUsesSomewhereOnItsPicture)
+{
+    CHotelLevel& level = MakeLevel();
+    ASSERT_NO_FATAL_FAILURE(OpenEveryRoomForThePointer(level));
+    constexpr int kGrid = 5;
+    size_t checked = 0;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        IGameObject* thing = level.Objects().GetObjectById(object.id).Get();
+        ASSERT_TRUE(thing) << object.id;
+        if (Engine::DynamicCast<CInventoryItem>(thing))
+            continue;
+        Engine::Geometry::CRect r{};
+        thing->GetRect(r, true);
+        Engine::Geometry::CVector2 centre{float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f};
+        level.Camera().CenterCameraOnPoint(centre);
+        level.Update(0.0, m_time);
+        const int taken = PointsTaken(level, r, thing, kGrid);
+        EXPECT_GT(taken, 0) << "thing " << object.id << " (" << object.label << ") of the " << RoomNameOf(object.room)
+                            << ": the pointer takes it at no point of its picture";
+        ++checked;
+    }
+    EXPECT_GT(checked, 100u);
 }
 
 // No item lying about lies partly under a standing thing's or a door's picture drawn over it:
