@@ -38,6 +38,14 @@ using namespace HotelObjects;
 using DemoGame::EStoryRole;
 using DemoGame::SStoryObject;
 
+// Whether the player can ever click the story object: things standing about, items lying
+// about, and the hidden ones that a key shows (the pick-up slaves fly into the inventory and
+// the items a combination or a puzzle makes never lie in the hotel).
+bool ClickableInTheHotel(const SStoryObject& object)
+{
+    return object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0);
+}
+
 class StoryWorld : public CLevelFixture
 {
 protected:
@@ -75,7 +83,7 @@ protected:
             room->active = true;
         for (const DemoGame::SStoryObject& object : DemoGame::StoryObjects())
             if (const ref_ptr<HotelObjects::IGameObject> found = level.Objects().GetObjectById(object.id))
-                if (object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0))
+                if (ClickableInTheHotel(object))
                     found->SetVisible(true, true);
     }
 
@@ -316,14 +324,6 @@ TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
     EXPECT_EQ(log.find("Can't find"), std::string::npos) << log;
     if (HasFailure())
         std::printf("%s\n", log.c_str());
-}
-
-// Whether the player can ever click the story object: things standing about, items lying
-// about, and the hidden ones that a key shows (the pick-up slaves fly into the inventory and
-// the items a combination or a puzzle makes never lie in the hotel).
-bool ClickableInTheHotel(const SStoryObject& object)
-{
-    return object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0);
 }
 
 TEST_F(StoryWorld, NoTwoClickableObjectsOfARoomStandOnOneSpot)
