@@ -118,13 +118,17 @@ struct SSlot
     bool wall;
 };
 
-// Places of the things that stand: along the back walls, then on the floor.
+// Places of the things that stand: along the back walls, two cells apart, then on the floor.
+// Along the walls they stand close (their pictures side by side, partly over each other), so
+// that the crowded rooms keep the open floor for their items: a thing on the floor is drawn
+// over every item lying just behind it or beside its foot, and where a thing is drawn over an
+// item the item, first in the hit test, takes the click on the thing's visible picture.
 std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
 {
     std::vector<SSlot> slots;
-    for (float cx = cells.x0 + 3; cx <= cells.x1 - 3; cx += 3)
+    for (float cx = cells.x0 + 3; cx <= cells.x1 - 3; cx += 2)
         slots.push_back({{cx, cells.y0 + 1.5f}, {cx, cells.y0 + 4}, true});
-    for (float cy = cells.y0 + 5; cy <= cells.y1 - 3; cy += 3)
+    for (float cy = cells.y0 + 5; cy <= cells.y1 - 3; cy += 2)
         slots.push_back({{cells.x0 + 1.5f, cy}, {cells.x0 + 4, cy}, true});
     for (float cy = cells.y0 + 7; cy <= cells.y1 - 4; cy += 3)
         for (float cx = cells.x0 + 7; cx <= cells.x1 - 4; cx += 3)

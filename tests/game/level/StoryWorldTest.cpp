@@ -43,6 +43,14 @@ using namespace HotelObjects;
 using DemoGame::EStoryRole;
 using DemoGame::SStoryObject;
 
+// Whether the player can ever click the story object: things standing about, items lying
+// about, and the hidden ones that a key shows (the pick-up slaves fly into the inventory and
+// the items a combination or a puzzle makes never lie in the hotel).
+bool ClickableInTheHotel(const SStoryObject& object)
+{
+    return object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0);
+}
+
 class StoryWorld : public CLevelFixture
 {
 protected:
@@ -62,6 +70,55 @@ protected:
         int32_t cost = 0;
         return lobby && room && m_level->Rooms().FindRoomPath(lobby, room, nullptr, false, false, &cost, false);
     }
+
+    // The level loaded with every room open and every story object shown (the most there
+    // ever is under the pointer), the characters left out of the pointer's choice (they walk
+    // about).
+    void OpenEveryRoomForThePointer(CHotelLevel& level)
+    {
+        level.Load();
+        level.SetGameInterface(&m_gameInterface);
+        level.SetGameScreen(&m_screen);
+        level.inputEnabled = true;
+        level.PointerInput().hoverableUnitsMask = 0;
+        for (int i = 0; i < 100 && level.IsScreenBusy(); ++i)
+            Step();
+        ASSERT_FALSE(level.IsScreenBusy());
+        for (const std::unique_ptr<CHotelRoom>& room : level.Rooms().GetRooms())
+            room->active = true;
+        for (const DemoGame::SStoryObject& object : DemoGame::StoryObjects())
+            if (const ref_ptr<HotelObjects::IGameObject> found = level.Objects().GetObjectById(object.id))
+                if (ClickableInTheHotel(object))
+                    found->SetVisible(true, true);
+    }
+
+    // What the level's own pointer input takes at a world point, in the current view.
+    HotelObjects::IGameObject* Pointed(CHotelLevel& level, const Engine::Geometry::CVector2& at)
+    {
+        Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
+        const Engine::Geometry::CVector2 p = level.Camera().WorldPointToScreen(at);
+        mouse->x = int(std::lround(p.x));
+        mouse->y = int(std::lround(p.y));
+        Parts().Update(0.0, m_time);
+        level.Update(0.0, m_time);
+        return level.PointerInput().GetActiveObject().Get();
+    }
+
+    // At how many points of a grid across a picture the pointer takes the object.
+    int PointsTaken(CHotelLevel& level, const Engine::Geometry::CRect& r, const HotelObjects::IGameObject* object,
+                    int grid)
+    {
+        int taken = 0;
+        for (int row = 0; row < grid; ++row)
+            for (int column = 0; column < grid; ++column)
+                taken += Pointed(level, {float(r.left) + float(r.right - r.left) * (float(column) + 0.5f) / float(grid),
+                                         float(r.top) + float(r.bottom - r.top) * (float(row) + 0.5f) / float(grid)}) ==
+                         object;
+        return taken;
+    }
+
+    CInterfaceRecorder m_gameInterface;
+    CScreenRecorder m_screen;
 
     // Loads the level with the whole story built on it; the story's quest manager.
     CHotelQuestManager* LoadStory(CHotelLevel& level)
@@ -319,14 +376,6 @@ TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
         std::printf("%s\n", log.c_str());
 }
 
-// Whether the player can ever click the story object: things standing about, items lying
-// about, and the hidden ones that a key shows (the pick-up slaves fly into the inventory and
-// the items a combination or a puzzle makes never lie in the hotel).
-bool ClickableInTheHotel(const SStoryObject& object)
-{
-    return object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0);
-}
-
 TEST_F(StoryWorld, NoTwoClickableObjectsOfARoomStandOnOneSpot)
 {
     CHotelLevel& level = MakeLevel();
@@ -570,31 +619,8 @@ TEST_F(StoryWorld, EveryRoomsItemsLieOnItsFloorNoPictureOverAnother)
 TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
 {
     CHotelLevel& level = MakeLevel();
-    level.Load();
-    CInterfaceRecorder gameInterface;
-    CScreenRecorder screen;
-    level.SetGameInterface(&gameInterface);
-    level.SetGameScreen(&screen);
-    level.inputEnabled = true;
-    level.PointerInput().hoverableUnitsMask = 0;
-    for (int i = 0; i < 100 && level.IsScreenBusy(); ++i)
-        Step();
-    ASSERT_FALSE(level.IsScreenBusy());
-    for (const std::unique_ptr<CHotelRoom>& room : level.Rooms().GetRooms())
-        room->active = true;
+    ASSERT_NO_FATAL_FAILURE(OpenEveryRoomForThePointer(level));
     const std::vector<SLyingItem> items = ItemsLyingAbout(level);
-    for (const SLyingItem& item : items)
-        item.object->SetVisible(true, true);
-    Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
-    // What the pointer takes at a world point, in the view centred on another.
-    auto pointed = [&](const Engine::Geometry::CVector2& at) {
-        const Engine::Geometry::CVector2 p = level.Camera().WorldPointToScreen(at);
-        mouse->x = int(std::lround(p.x));
-        mouse->y = int(std::lround(p.y));
-        Parts().Update(0.0, m_time);
-        level.Update(0.0, m_time);
-        return level.PointerInput().GetActiveObject().Get();
-    };
     constexpr int kGrid = 5;
     size_t checked = 0;
     for (const SLyingItem& item : items) {
@@ -603,12 +629,8 @@ TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
         Engine::Geometry::CVector2 centre = middle;
         level.Camera().CenterCameraOnPoint(centre);
         level.Update(0.0, m_time);
-        IGameObject* atMiddle = pointed(middle);
-        int taken = 0;
-        for (int row = 0; row < kGrid; ++row)
-            for (int column = 0; column < kGrid; ++column)
-                taken += pointed({float(r.left) + float(r.right - r.left) * (float(column) + 0.5f) / kGrid,
-                                  float(r.top) + float(r.bottom - r.top) * (float(row) + 0.5f) / kGrid}) == item.object;
+        IGameObject* atMiddle = Pointed(level, middle);
+        const int taken = PointsTaken(level, r, item.object, kGrid);
         EXPECT_EQ(atMiddle, item.object) << "item " << item.id << " of the " << item.roomName
                                          << ": at the middle of its picture the pointer takes "
                                          << (atMiddle ? atMiddle->id : -1) << "; it takes the item at " << taken
@@ -619,6 +641,78 @@ TEST_F(StoryWorld, ThePointerTakesEveryItemLyingAboutAtTheMiddleOfItsPicture)
         ++checked;
     }
     EXPECT_GT(checked, 80u);
+}
+
+// Every thing the player uses stands where the pointer finds it: at some points of its picture
+// the level's pointer input takes the thing, with every room open and every story object shown.
+// The things stand close along the back walls, partly over each other, and the items lying in
+// front of them come first in the hit test: a thing covered wholly by its neighbours and the
+// items before it could never be used.
+TEST_F(StoryWorld, ThePointerTakesEveryThingThePlayerUsesSomewhereOnItsPicture)
+{
+    CHotelLevel& level = MakeLevel();
+    ASSERT_NO_FATAL_FAILURE(OpenEveryRoomForThePointer(level));
+    constexpr int kGrid = 5;
+    size_t checked = 0;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        IGameObject* thing = level.Objects().GetObjectById(object.id).Get();
+        ASSERT_TRUE(thing) << object.id;
+        if (Engine::DynamicCast<CInventoryItem>(thing))
+            continue;
+        Engine::Geometry::CRect r{};
+        thing->GetRect(r, true);
+        Engine::Geometry::CVector2 centre{float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f};
+        level.Camera().CenterCameraOnPoint(centre);
+        level.Update(0.0, m_time);
+        const int taken = PointsTaken(level, r, thing, kGrid);
+        EXPECT_GT(taken, 0) << "thing " << object.id << " (" << object.label << ") of the " << RoomNameOf(object.room)
+                            << ": the pointer takes it at no point of its picture";
+        ++checked;
+    }
+    EXPECT_GT(checked, 100u);
+}
+
+// No item lying about lies partly under a standing thing's or a door's picture drawn over it:
+// a thing of its own room whose foot is as low on the screen or lower, a thing of another room
+// (the rooms lie close on the screen and are drawn one after another), or a door. The items come
+// first in the level's hit test, so a click on the visible part of such a thing there picks up
+// the item hidden under it (the workshop's weight, hook and rope lay with their middles under
+// its machines), and what the player sees is not what the click takes.
+TEST_F(StoryWorld, NoItemLyingAboutLiesUnderAThingOrDoorDrawnOverIt)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    struct SOver
+    {
+        int32_t id;
+        int32_t room;
+        Engine::Geometry::CRect picture;
+    };
+    std::vector<SOver> standing;
+    auto add = [&](int32_t id, int32_t room) {
+        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(id);
+        ASSERT_TRUE(found) << id;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        ASSERT_LT(rect.left, rect.right) << id;
+        standing.push_back({id, room, rect});
+    };
+    for (const SStoryObject& object : DemoGame::StoryObjects())
+        if (!Engine::DynamicCast<CInventoryItem>(level.Objects().GetObjectById(object.id).Get()))
+            add(object.id, object.room);
+    for (const DemoGame::SStoryLink& link : DemoGame::StoryLinks())
+        if (link.doorId != 0)
+            add(link.doorId, 0);
+    ASSERT_GT(standing.size(), 100u);
+    const std::vector<SLyingItem> items = ItemsLyingAbout(level);
+    ASSERT_GT(items.size(), 80u);
+    for (const SLyingItem& item : items)
+        for (const SOver& thing : standing) {
+            const bool drawnOver = thing.room != item.room || thing.picture.bottom >= item.picture.bottom;
+            EXPECT_FALSE(drawnOver && PicturesOverlap(item.picture, thing.picture))
+                << "item " << item.id << " of the " << item.roomName << " lies under the picture of "
+                << (thing.room == 0 ? "door " : "thing ") << thing.id << " (" << RoomNameOf(thing.room) << ")";
+        }
 }
 
 // An item whose puzzle a bare-hand use opens where it lies, and that a later quest takes (the
