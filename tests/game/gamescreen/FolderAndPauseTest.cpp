@@ -150,7 +150,7 @@ TEST_F(PapersFolder, EscapeClosesThePauseMenuAfterItsOptionsOrHelp)
         Key(SDLK_ESCAPE, false);
         RunFor(1.0);
         ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
-        Engine::Controls::CBaseControl* pause = Game()->GetMenu()->GetGamePauseDlg();
+        Engine::Controls::CBaseControl* pause = Game()->GetMenu()->Dialogs().GetGamePauseDlg();
         ClickCentre(pause->GetChildByID(button));
         ASSERT_NE(Game()->GetMode(), HotelGameScreen::kModePause) << "the pause menu's button opened its dialog";
         Key(SDLK_ESCAPE, true);
