@@ -17,8 +17,11 @@ struct SVulkMeshReference;
 
 // The fields are grouped by the walks that read them, a group to a cache line of 64 bytes: the
 // motion reads the first two lines, the life the second alone (unless a particle dies, or its
-// layer has curves other than the visibility's that vary with age), the drawing the first three.
-// A walk then brings in one to three lines of a record rather than all five.
+// layer has curves other than the visibility's that vary with age), the drawing the first two
+// (the third too for a colour mixed with the emitter's or an angle it has not drawn yet). The
+// second line holds what the life writes (visibility, direction) beside what the drawing reads
+// of it (visibility, frame, colour, alive): both walks bring in the same line, and a walk brings
+// in two lines of a record rather than all five.
 struct alignas(64) CVulkParticle
 {
     // Motion (and the size, which the drawing reads with the position).
@@ -27,33 +30,34 @@ struct alignas(64) CVulkParticle
     float imageAngle; // radians
     float spin, meshSpin;
     float width, height;
+    float meshAngle;
 
-    // Links, life and what the life sets (the weight bends the direction in every update).
-    CVulkParticle* next;
-    // Attached child emitters with their spawn times (seconds).
-    std::vector<std::pair<float, CVulkParticleEmitter*>>* children;
+    // What the life reads and sets (the weight bends the direction in every update), and the
+    // drawing's frame and colour.
+    float direction[3];
     float birthTime; // time units
     float life;      // time units
     float visibility, baseVisibility, baseWeight;
-    float direction[3];
-    float meshAngle;
     int32_t frame;
-    int32_t startFrame;
-
-    // Drawing.
-    CVulkParticle* previous;
-    SVulkColor curveColor;
-    SVulkColor emitterColor;
     float colorMix;
+    SVulkColor curveColor;
+    // Read by the life only when a particle dies or first takes its colour, by the drawing always.
+    uint8_t alive;
+    uint8_t colorSampled;
+
+    // Links, the emitter's colour (read when the colour mix is not 0), the drawing's angle.
+    CVulkParticle* next;
+    CVulkParticle* previous;
+    // Attached child emitters with their spawn times (seconds).
+    std::vector<std::pair<float, CVulkParticleEmitter*>>* children;
+    SVulkColor emitterColor;
     // The cosine and sine of the angle whose bits are drawnAngleBits, kept by the drawing (when
     // drawnValid): most particles do not spin, and a cosine and a sine cost about as much as
     // the rest of a quad. Computed again whenever the angle's bits differ.
     mutable uint32_t drawnAngleBits;
-    mutable uint8_t drawnValid;
-    // Read by the life only when a particle dies or first takes its colour, by the drawing always.
-    uint8_t alive;
-    uint8_t colorSampled;
     mutable float drawnCos, drawnSin;
+    mutable uint8_t drawnValid;
+    int32_t startFrame;
 
     // Birth values of the other curves, and the rest.
     float relativePosition[3]; // to the emitter at birth
@@ -68,11 +72,11 @@ struct alignas(64) CVulkParticle
 
 // The cache lines each walk reads, counted from the record's start.
 constexpr size_t kParticleLineBytes = 64;
-static_assert(offsetof(CVulkParticle, next) == kParticleLineBytes, "the motion's fields fill the first line");
-static_assert(offsetof(CVulkParticle, previous) == 2 * kParticleLineBytes,
-              "the links and the life's fields fill the second line");
+static_assert(offsetof(CVulkParticle, direction) == kParticleLineBytes, "the motion's fields fill the first line");
+static_assert(offsetof(CVulkParticle, next) == 2 * kParticleLineBytes,
+              "the life's fields and the drawing's frame and colour fill the second line");
 static_assert(offsetof(CVulkParticle, relativePosition) <= 3 * kParticleLineBytes,
-              "the drawing's fields fit the third line");
+              "the links, the emitter's colour and the drawn angle fit the third line");
 
 // Asks the processor to fetch one cache line of a record a walk visits soon. A layer's list runs
 // in the order of birth, not of memory (records are reused as particles die), so the processor's
@@ -83,7 +87,8 @@ inline void PrefetchParticleLine(const CVulkParticle* particle, size_t line)
 {
     __builtin_prefetch(reinterpret_cast<const char*>(particle) + line * kParticleLineBytes);
 }
-// The lines the motion reads (0 and 1) and the drawing reads (0, 1 and 2).
+// The lines the motion reads (0 and 1) and the drawing reads (0 and 1; the third when a
+// particle's colour is mixed with the emitter's or its angle has changed: rarely both for most).
 inline void PrefetchForMotion(const CVulkParticle* particle)
 {
     PrefetchParticleLine(particle, 0);

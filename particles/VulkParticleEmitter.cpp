@@ -861,18 +861,20 @@ void CVulkParticleLayer::Live(float time, float step)
     const bool weightVaries = overLife.weightVaries;
     const float weightConstant = overLife.weightConstant;
     const float now = kScale * time;
-    // The lines of a record this walk reads: the second always; the first and the base values
-    // when a curve other than the visibility's varies with age; the third when the colour does.
+    // The lines of a record this walk reads: the second always (the colour too is there); the
+    // first and the base values when a curve other than the visibility's varies with age; the
+    // third for a moving frame (the start frame) or child emitters (the links).
     bool prefetchValues = false;
     for (const SOverLife::SVarying* v = overLife.varying; v != overLife.varyingEnd; ++v)
         if (v->value.value != &CVulkParticle::visibility)
             prefetchValues = true;
-    const bool prefetchColor = overLife.colorVaries || randomColor;
+    const bool hasChildren = !m_desc->children.empty();
+    const bool prefetchLinks = animated || hasChildren;
     // Most layers need none of the life's optional steps (a colour or weight that varies, a
     // moving frame, children, immortal particles): for them the walk is compiled without those
     // steps, which otherwise cost their tests and the registers they keep for every particle.
     const bool simple = !immortal && !animated && !randomColor && !overLife.colorVaries && !weightVaries &&
-                        m_desc->children.empty() && !prefetchValues;
+                        !hasChildren && !prefetchValues;
     // In the simple walk the only value that can vary with age is the visibility (a fade); its
     // curve, when it has two keys (a fade in or out), is evaluated from keys gathered here.
     const CVulkCurve* fade = overLife.varying != overLife.varyingEnd ? overLife.varying->curve : nullptr;
@@ -894,7 +896,7 @@ void CVulkParticleLayer::Live(float time, float step)
                     PrefetchParticleLine(ahead, 0);
                     PrefetchParticleLine(ahead, 3);
                 }
-                if (!kSimple && prefetchColor)
+                if (!kSimple && prefetchLinks)
                     PrefetchParticleLine(ahead, 2);
             }
             CVulkParticle* particle = order[i];
@@ -967,7 +969,9 @@ void CVulkParticleLayer::Live(float time, float step)
                 else
                     q.direction[1] += w;
 
-                if (q.children)
+                // Only particles of layers with child emitters can have children (their links'
+                // line is not read otherwise).
+                if (hasChildren && q.children)
                     for (const auto& child : *q.children)
                         child.second->Update(time - child.first, step, q.position[0], q.position[1], q.position[2],
                                              true);

@@ -201,11 +201,19 @@ inline uint32_t PackParticleColor(const CVulkParticle& p, const float tint[4], b
 // The centre of a particle's quad, following the emitter by the attach factor.
 inline void ParticleCentre(const CVulkParticle& p, const float emitterPosition[3], float attach, float centre[3])
 {
+    // The position relative to the emitter lies in a line the drawing does not read otherwise:
+    // it is read only when the emitter is followed.
     const float f = attach;
+    if (f == 0.0f)
+    {
+        for (int k = 0; k < 3; ++k)
+            centre[k] = p.position[k];
+        return;
+    }
     for (int k = 0; k < 3; ++k)
     {
         const float attached = emitterPosition[k] + p.relativePosition[k];
-        centre[k] = f == 0.0f ? p.position[k] : f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
+        centre[k] = f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
     }
 }
 
