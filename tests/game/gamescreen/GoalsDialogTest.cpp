@@ -433,6 +433,9 @@ TEST_F(GoalsDialogs, TheOpenListCoversTheRoomTitleAndTheClickAnywherePrompt)
         Game()->promptPulse = on ? 1.0f : 0.0f;
         select(on ? kTitled : kOther);
     };
+    // The prompt's line lies above the inventory row, which it would hide under or print across.
+    const auto row = Controls()->FindChildByID(6110)->GetScreenRect();
+    EXPECT_LE(Game()->promptBottom + 768.0f, float(row.top)) << "the prompt's line crosses the inventory row";
     // With the list closed the title and the prompt show in that rectangle.
     Goals()->SetVisible(false);
     show(false);
