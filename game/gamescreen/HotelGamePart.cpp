@@ -645,15 +645,17 @@ void CHotelGamePart::Render()
     // 2. The level's frame: the one place that draws the level.
     if (m_level)
         m_level->Draw();
-    // 3. The dialogs, the help group folded and moved as the help balloon stands.
-    if (m_menu)
-        m_menu->Draw();
-    // 4. No room title over the intro's talk. (The level has no other flag that holds the
-    //    titles back: nothing in the game sets one.)
+    // 3. No room title over the intro's talk. (The level has no other flag that holds the
+    //    titles back: nothing in the game sets one.) The titles and the click-anywhere prompt
+    //    are printed on the world, under the dialogs: an open goals list or the inventory row
+    //    covers them as it covers the world.
     if (m_level && !IsIntroBalloonShown())
         m_level->RoomTitles().DrawRoomTitle();
-    // 5. The click-anywhere prompt.
+    // 4. The click-anywhere prompt.
     DrawClickAnywhere();
+    // 5. The dialogs, the help group folded and moved as the help balloon stands.
+    if (m_menu)
+        m_menu->Draw();
     // 6. The top effects, over the dialogs.
     if (m_resourceSet)
         if (ref_ptr<Particles::CVulkFileLocalManager> top = m_resourceSet->GetTopEffects()) {

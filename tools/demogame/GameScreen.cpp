@@ -324,10 +324,11 @@ PlaceSDK::CPlaceObject* ScreenControl(CPlaceBuilder& place, PlaceSDK::CPlaceObje
     return object;
 }
 
-// "ClickAnywhere": where the prompt is printed, near the bottom of the design screen.
+// "ClickAnywhere": where the prompt is printed, near the bottom of the design screen, just above
+// the inventory row (672-728): the row covers what lies under it.
 void ClickAnywhereLayer(CPlaceBuilder& place)
 {
-    place.Point(place.Layer("ClickAnywhere"), "text", 0, 690, 1024, 40);
+    place.Point(place.Layer("ClickAnywhere"), "text", 0, 628, 1024, 40);
 }
 
 // "GameControlsDlg": the dialog over the whole view, the guests' icons and their panel at the

@@ -20,6 +20,7 @@
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/ObjectiveStatics.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tools/demogame/Level.h"
 
 namespace {
 
@@ -56,6 +57,28 @@ protected:
             lines[size_t(i)].solved = i == 1;
             lines[size_t(i)].pictures.push_back(SHotelGoalPicture{ControlsSprite("goals-close"), i == 1});
         }
+        return lines;
+    }
+    // Twenty goals worded as the story's, sixteen done, the current one with six pictures.
+    std::vector<SHotelGoalLine> TwentyStoryGoals()
+    {
+        static const char* const kGoals[] = {
+            "Open the conference room's door from the left wing.", "Open the lock of the steel case.",
+            "Unlock rooms 1 and 4.", "Cut the leather case open.", "Open the security locker in the workshop.",
+            "Put the camera together.", "Fit the camera and its cable into the fourth device.",
+            "Print the photo on the printer.", "Stretch the three canvases on the frame.",
+            "Put the canvas pictures in order.", "Get the second device ready.", "Put the pot on its stand.",
+            "Make two details on the presses.", "Fit the four details into the third device.", "Tie the hook to the rope.",
+            "Fish the detail off the high shelf.", "Switch on the third device.",
+            "Open the guard lodge with the key from the car.", "Find the salt in the guard lodge.",
+            "Thaw the snow drift at the hotel door."};
+        std::vector<SHotelGoalLine> lines(20);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            lines[i].text = Engine::CString(kGoals[i]);
+            lines[i].solved = i < 16;
+        }
+        for (int k = 0; k < 6; ++k)
+            lines[16].pictures.push_back(SHotelGoalPicture{ControlsSprite("goals-close"), false});
         return lines;
     }
     int CurrentLine()
@@ -341,24 +364,7 @@ TEST_F(GoalsDialogs, TwentyGoalsOfTheStorysLengthStayOnTheScreen)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    static const char* const kGoals[] = {
-        "Open the conference room's door from the left wing.", "Open the lock of the steel case.",
-        "Unlock rooms 1 and 4.", "Cut the leather case open.", "Open the security locker in the workshop.",
-        "Put the camera together.", "Fit the camera and its cable into the fourth device.",
-        "Print the photo on the printer.", "Stretch the three canvases on the frame.",
-        "Put the canvas pictures in order.", "Get the second device ready.", "Put the pot on its stand.",
-        "Make two details on the presses.", "Fit the four details into the third device.", "Tie the hook to the rope.",
-        "Fish the detail off the high shelf.", "Switch on the third device.",
-        "Open the guard lodge with the key from the car.", "Find the salt in the guard lodge.",
-        "Thaw the snow drift at the hotel door."};
-    std::vector<SHotelGoalLine> lines(20);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i].text = Engine::CString(kGoals[i]);
-        lines[i].solved = i < 16;
-    }
-    for (int k = 0; k < 6; ++k)
-        lines[16].pictures.push_back(SHotelGoalPicture{ControlsSprite("goals-close"), false});
-    Menu()->FillGoalsDialog(lines);
+    Menu()->FillGoalsDialog(TwentyStoryGoals());
     Menu()->ResetGoalLineFlags();
     Menu()->ActivateNextGoalLine();
     Menu()->RefreshGoalsDialog();
@@ -374,6 +380,79 @@ TEST_F(GoalsDialogs, TwentyGoalsOfTheStorysLengthStayOnTheScreen)
     EXPECT_LE(dialog.right, 1024);
     for (int32_t i = 0; i < 20; ++i)
         EXPECT_LE(Label(i)->GetScreenRect().bottom, 768) << "goal " << i;
+}
+
+// The room title and the click-anywhere prompt are printed on the world: the open goals list
+// (twenty goals, down to the screen's foot at 1024 x 768) covers them; with the list closed they
+// show where it lay.
+TEST_F(GoalsDialogs, TheOpenListCoversTheRoomTitleAndTheClickAnywherePrompt)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Menu()->FillGoalsDialog(TwentyStoryGoals());
+    Menu()->ResetGoalLineFlags();
+    Menu()->ActivateNextGoalLine();
+    Menu()->RefreshGoalsDialog();
+    Goals()->SetVisible(true);
+    Goals()->fade = 1.0f;
+    // The title runs on the first guest; selecting the second one leaves it undrawn.
+    constexpr int32_t kTitled = 50001, kOther = 50002;
+    auto select = [&](int32_t id) {
+        Level()->Units().SelectUnitById(id);
+        ASSERT_TRUE(Level()->Units().GetSelectedUnit());
+        ASSERT_EQ(Level()->Units().GetSelectedUnit()->id, id);
+    };
+    select(kTitled);
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->Units().GetSelectedUnit()->ShowRoomTitle(DemoGame::HotelIds::kLobby);
+    RunFor(2.0);
+    ASSERT_TRUE(Menu()->IsGoalsDialogVisible());
+    ASSERT_GT(Level()->Units().GetSelectedUnit()->GetRoomTitleAlpha(), 0.9f);
+    const auto dialog = Goals()->GetScreenRect();
+    // The paper inside the list's rectangle.
+    const Engine::Controls::SControlRect inside{dialog.left + 16, dialog.top + 16, dialog.right - 16, dialog.bottom - 16};
+    ASSERT_GT(inside.Height(), 300);
+    ASSERT_GT(inside.bottom, 700) << "the list reaches down to the prompt's line";
+    auto grab = [&](const Engine::Controls::SControlRect& r) {
+        std::vector<uint32_t> pixels;
+        Frame([&] {
+            for (int32_t y = r.top; y < r.bottom; y += 2)
+                for (int32_t x = r.left; x < r.right; x += 2)
+                    pixels.push_back(BackBufferPixel(x, y));
+        });
+        return pixels;
+    };
+    auto differ = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int count = 0;
+        for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+            count += a[k] != b[k] ? 1 : 0;
+        return count;
+    };
+    auto show = [&](bool on) {
+        Game()->promptFade = on ? 1.0f : 0.0f;
+        Game()->promptPulse = on ? 1.0f : 0.0f;
+        select(on ? kTitled : kOther);
+    };
+    // The prompt's line lies above the inventory row, which it would hide under or print across.
+    const auto row = Controls()->FindChildByID(6110)->GetScreenRect();
+    EXPECT_LE(Game()->promptBottom + 768.0f, float(row.top)) << "the prompt's line crosses the inventory row";
+    // With the list closed the title and the prompt show in that rectangle.
+    Goals()->SetVisible(false);
+    show(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint32_t> bareWorld = grab(inside);
+    show(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(differ(bareWorld, grab(inside)), 200) << "the title and the prompt are drawn";
+    // The open list covers them.
+    Goals()->SetVisible(true);
+    show(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint32_t> bareList = grab(inside);
+    ASSERT_EQ(differ(bareList, grab(inside)), 0) << "the list's frame is steady";
+    show(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(differ(bareList, grab(inside)), 0) << "the title or the prompt prints across the open list";
 }
 
 TEST_F(GoalsDialogs, DrawnWithTailRowsAndCornerButton)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
@@ -545,6 +547,43 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     const bool goalsShown = Game()->GetMenu()->IsGoalsDlgShowing();
     ClickControl(Controls(), 4003, 2.0);
     EXPECT_NE(Game()->GetMenu()->IsGoalsDlgShowing(), goalsShown) << "the goals button did nothing";
+}
+
+// The view lesson asks the player to drag the view (the README names the right button): two
+// right-button drags of a second each, through the window's events, pass it.
+TEST_F(TutorialPlay, TheViewLessonIsPassedByDraggingTheViewWithTheRightButton)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Tutorial()) << m_work->LogText();
+    PlayTo(8);
+    ASSERT_FALSE(HasFatalFailure());
+    ClickThroughTalk(8);
+    ASSERT_FALSE(HasFatalFailure());
+    PlayTo(15);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Current(), 15);
+    const CVector2 before = Level()->Camera().GetCameraPoint(true);
+    for (int drag = 0; drag < 2 && Current() == 15; ++drag) {
+        std::vector<std::pair<int, int>> points;
+        for (int k = 0; k <= 10; ++k)
+            points.emplace_back(400 + 20 * k, 380 - 4 * k);
+        MoveTo(points.front().first, points.front().second);
+        Step();
+        Button(points.front().first, points.front().second, true, SDL_BUTTON_RIGHT);
+        Step();
+        for (size_t k = 1; k < points.size(); ++k) {
+            MoveTo(points[k].first, points[k].second);
+            Step();
+        }
+        Button(points.back().first, points.back().second, false, SDL_BUTTON_RIGHT);
+        Step();
+        RunFor(0.5);
+    }
+    const CVector2 after = Level()->Camera().GetCameraPoint(true);
+    EXPECT_NE(before.x, after.x) << "the drag did not move the view";
+    EXPECT_GT(Current(), 15) << "the view lesson still waits after two right-button drags of a second each\n"
+                             << Describe();
 }
 
 } // namespace
