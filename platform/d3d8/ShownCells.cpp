@@ -256,19 +256,27 @@ std::vector<T>& ScratchPieces()
     return pieces;
 }
 
-// Sutherland-Hodgman against one plane.
+// Sutherland-Hodgman against one plane. Returns -1 (and writes nothing) when the plane keeps
+// every corner: the polygon then goes on as it is, and most planes of a piece near the
+// polygon's edge keep all of it.
 int ClipPolygon(const SCutPoint* in, int count, const SPlane& plane, SCutPoint* out)
 {
+    bool keeps[8];
+    bool all = true;
+    for (int i = 0; i < count; ++i)
+        all = (keeps[i] = plane.Keeps(in[i])) && all;
+    if (all)
+        return -1;
     int kept = 0;
     for (int i = 0; i < count; ++i)
     {
+        const int j = i + 1 == count ? 0 : i + 1;
         const SCutPoint& a = in[i];
-        const SCutPoint& b = in[(i + 1) % count];
-        const bool ka = plane.Keeps(a), kb = plane.Keeps(b);
+        const bool ka = keeps[i], kb = keeps[j];
         if (ka)
             out[kept++] = a;
         if (ka != kb)
-            out[kept++] = Crossing(a, b, plane);
+            out[kept++] = Crossing(a, in[j], plane);
     }
     return kept;
 }
@@ -428,24 +436,28 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                 continue;
             }
         }
-        std::array<SCutPoint, 8> points;
-        std::array<SCutPoint, 8> clipped;
-        for (int i = 0; i < count; ++i)
-            points[size_t(i)] = polygon[size_t(i)];
+        // Clipped from one buffer into the other, the polygon itself read until a plane cuts it.
+        std::array<SCutPoint, 8> buffers[2];
+        const SCutPoint* points = polygon.data();
         int kept = count;
+        int spare = 0;
         for (int i = 0; i < piece.count && kept > 0; ++i)
         {
-            kept = ClipPolygon(points.data(), kept, piece.planes[i], clipped.data());
-            points = clipped;
+            const int clipped = ClipPolygon(points, kept, piece.planes[i], buffers[spare].data());
+            if (clipped < 0)
+                continue;
+            kept = clipped;
+            points = buffers[spare].data();
+            spare = 1 - spare;
         }
         // The convex polygon as a fan of quads from its first corner (the last one folded into a
         // triangle when the corners run out).
         for (int i = 1; i + 1 < kept; i += 2)
         {
             emit(points[0]);
-            emit(points[size_t(i)]);
-            emit(points[size_t(i) + 1]);
-            emit(points[size_t(std::min(i + 2, kept - 1))]);
+            emit(points[i]);
+            emit(points[i + 1]);
+            emit(points[std::min(i + 2, kept - 1)]);
         }
     }
     out.resize(size_t(next - out.data()));
