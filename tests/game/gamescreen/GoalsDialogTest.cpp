@@ -404,10 +404,10 @@ TEST_F(GoalsDialogs, TheOpenListCoversTheRoomTitleAndTheClickAnywherePrompt)
     };
     select(kTitled);
     ASSERT_FALSE(HasFatalFailure());
-    Level()->Units().GetSelectedUnit()->ShowRoomTitle(DemoGame::HotelIds::kLobby);
+    Level()->Units().GetSelectedUnit()->RoomTitle().ShowRoomTitle(DemoGame::HotelIds::kLobby);
     RunFor(2.0);
     ASSERT_TRUE(Menu()->IsGoalsDialogVisible());
-    ASSERT_GT(Level()->Units().GetSelectedUnit()->GetRoomTitleAlpha(), 0.9f);
+    ASSERT_GT(Level()->Units().GetSelectedUnit()->RoomTitle().GetRoomTitleAlpha(), 0.9f);
     const auto dialog = Goals()->GetScreenRect();
     // The paper inside the list's rectangle.
     const Engine::Controls::SControlRect inside{dialog.left + 16, dialog.top + 16, dialog.right - 16, dialog.bottom - 16};
