@@ -81,6 +81,16 @@ protected:
             lines[16].pictures.push_back(SHotelGoalPicture{ControlsSprite("goals-close"), false});
         return lines;
     }
+    // The list opened with twenty story-worded goals, the first one current.
+    void OpenTwentyStoryGoals()
+    {
+        Menu()->FillGoalsDialog(TwentyStoryGoals());
+        Menu()->ResetGoalLineFlags();
+        Menu()->ActivateNextGoalLine();
+        Menu()->RefreshGoalsDialog();
+        Goals()->SetVisible(true);
+        Goals()->fade = 1.0f;
+    }
     int CurrentLine()
     {
         int current = -1;
@@ -364,12 +374,7 @@ TEST_F(GoalsDialogs, TwentyGoalsOfTheStorysLengthStayOnTheScreen)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    Menu()->FillGoalsDialog(TwentyStoryGoals());
-    Menu()->ResetGoalLineFlags();
-    Menu()->ActivateNextGoalLine();
-    Menu()->RefreshGoalsDialog();
-    Goals()->SetVisible(true);
-    Goals()->fade = 1.0f;
+    OpenTwentyStoryGoals();
     // The current row unfolds; the level lays the list out again while it moves.
     RunFor(2.0);
     ASSERT_TRUE(Menu()->IsGoalsDialogVisible());
@@ -389,12 +394,7 @@ TEST_F(GoalsDialogs, TheOpenListCoversTheRoomTitleAndTheClickAnywherePrompt)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    Menu()->FillGoalsDialog(TwentyStoryGoals());
-    Menu()->ResetGoalLineFlags();
-    Menu()->ActivateNextGoalLine();
-    Menu()->RefreshGoalsDialog();
-    Goals()->SetVisible(true);
-    Goals()->fade = 1.0f;
+    OpenTwentyStoryGoals();
     // The title runs on the first guest; selecting the second one leaves it undrawn.
     constexpr int32_t kTitled = 50001, kOther = 50002;
     auto select = [&](int32_t id) {
