@@ -101,9 +101,33 @@ void CHotelQuestManager::AdvanceStage()
         return;
     }
     ++currentStage;
+    CatchUpCurrentStage();
     QuestLevel::OnStageChanged(level);
     CLog::Get().WriteLine(kSurveyStage, currentStage - 2, double(playTime - stageStartTime));
     stageStartTime = playTime;
+}
+
+void CHotelQuestManager::CatchUpCurrentStage()
+{
+    // Nothing keeps a pool quest of a later chapter from being done early, and a completion
+    // reaches only the current stage and the pool: a milestone waiting for it would wait for
+    // good once its stage comes. So it is told now of every quest already done.
+    const ref_ptr<CHotelStage> current = GetCurrentStage();
+    if (!current || currentStage == 0)
+        return;
+    for (int32_t index = 0; index < currentStage; ++index) {
+        const ref_ptr<CHotelStage> earlier = GetStage(index);
+        if (!earlier)
+            continue;
+        for (const QuestRef& done : earlier->quests) {
+            if (!done->solved || (done->keyId == kNoId && done->triggerKey == kNoId))
+                continue;
+            for (const QuestRef& quest : current->quests)
+                if (auto* manyToOne = Engine::DynamicCast<CHotelManyToOneQuest>(quest.Get()))
+                    if (manyToOne->IsOpen())
+                        manyToOne->RemoveKey(done->keyId, done->triggerKey, kNoId);
+        }
+    }
 }
 
 // ---- Completion ----

@@ -195,6 +195,9 @@ private:
     // Completes the stage's satisfied quests; true when the stage still has an open quest.
     bool CompleteSatisfiedQuests(CHotelStage& stage);
     void AdvanceStage();
+    // The new current stage's many-to-one quests learn of the quests completed before it was
+    // current.
+    void CatchUpCurrentStage();
     // Shows, updates and withdraws one help quest for an event.
     void UpdateHelpQuest(CHotelHelpQuest& help, int32_t questKey, int32_t triggerKey, int32_t pickupKey);
     // The three passes of the automatic completion over one stage; false when a use was done.

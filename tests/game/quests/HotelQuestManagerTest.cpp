@@ -148,6 +148,38 @@ TEST_F(QuestManager, TheLastMilestoneOfAStageMakesTheNextOneCurrentInTheSameStep
     EXPECT_EQ(m.playTime, played);
 }
 
+TEST_F(QuestManager, AMilestoneLearnsOfThePoolQuestsDoneBeforeItsStageWasCurrent)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        // Two pool quests of a later chapter, done while the first chapter is current: one is
+        // awaited by its key, the other by its id.
+        const ref_ptr<CHotelManyToOneQuest> byKey = Met(16230);
+        byKey->triggerKey = 16314;
+        const ref_ptr<CHotelManyToOneQuest> byId = Met(16231);
+        m.AddStage(MakeStage({byKey, byId}));
+        m.AddStage(MakeStage({Waiting(1)}));
+        const ref_ptr<CHotelManyToOneQuest> milestone = Make<CHotelManyToOneQuest>(16216);
+        milestone->AddTriggerKey(16314);
+        milestone->AddQuestKey(16231);
+        m.AddStage(MakeStage({milestone}));
+        m.AddStage(MakeStage({Waiting(3)}));
+    });
+    CHotelQuestManager& m = Quests();
+    ASSERT_EQ(m.currentStage, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        m.UpdateTimers(kStep);
+    ASSERT_TRUE(m.GetFirstStage()->quests[0]->solved && m.GetFirstStage()->quests[1]->solved);
+    EXPECT_EQ(m.currentStage, 1);
+    // The first chapter ends: the milestone's stage is current and finds its keys already fired.
+    m.GetStage(1)->quests[0]->satisfied = true;
+    m.UpdateTimers(kStep);
+    ASSERT_EQ(m.currentStage, 2);
+    EXPECT_TRUE(m.GetStage(2)->quests[0]->satisfied);
+    m.UpdateTimers(kStep);
+    EXPECT_TRUE(m.GetStage(2)->quests[0]->solved);
+    EXPECT_EQ(m.currentStage, 3) << "the story goes on past the milestone";
+}
+
 TEST_F(QuestManager, ARepeatableQuestCompletesOnceForItsConditionAndKeepsItsStageOpen)
 {
     LoadWith([](CHotelQuestManager& m) {
