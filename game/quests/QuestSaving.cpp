@@ -34,6 +34,8 @@ bool CHotelQuestManager::Serialize(CArchive& archive)
     CHotelSerializer::CheckStoredCount(count, stages.size());
     for (int32_t i = 0; i < count; ++i)
         stages[static_cast<size_t>(i)]->Serialize(archive);
+    // A game saved while its milestone waited for keys fired before its stage came goes on.
+    CatchUpCurrentStage();
     return true;
 }
 

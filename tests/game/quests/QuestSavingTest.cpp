@@ -86,6 +86,24 @@ TEST_F(QuestSaving, AGameReadBackGoesOnWithItsClocksStagesAndQuests)
     EXPECT_DOUBLE_EQ(m_read.soundClock, 0.5) << "no default sound within the second";
 }
 
+TEST_F(QuestSaving, AGameSavedWhileItsMilestoneWaitedForKeysAlreadyFiredDropsThemOnRead)
+{
+    // Saved at stage 2 with a pool quest done before the stage came and its milestone still
+    // waiting for that quest's key.
+    for (CHotelQuestManager* m : {&m_saved, &m_read}) {
+        const ref_ptr<CHotelManyToOneQuest> done = Make<CHotelManyToOneQuest>(16230);
+        done->triggerKey = 16314;
+        m->GetFirstStage()->AddQuest(done);
+        Engine::DynamicCast<CHotelManyToOneQuest>(m->GetStage(2)->quests[0].Get())->AddTriggerKey(16314);
+    }
+    m_saved.GetFirstStage()->quests[3]->solved = true;
+    m_saved.currentStage = 2;
+    auto* milestone = Engine::DynamicCast<CHotelManyToOneQuest>(m_read.GetStage(2)->quests[0].Get());
+    ReadBack(Written([&](CArchive& ar) { m_saved.Serialize(ar); }), [&](CArchive& ar) { m_read.Serialize(ar); });
+    ASSERT_EQ(m_read.currentStage, 2);
+    EXPECT_EQ(milestone->triggerKeys, (std::vector<int32_t>{99999})) << "the fired key is dropped, the other stays";
+}
+
 TEST_F(QuestSaving, RecordsThatTheBuiltStagesCannotTakeAreRefused)
 {
     const std::vector<uint8_t> good = Written([&](CArchive& ar) { m_saved.Serialize(ar); });
