@@ -50,22 +50,6 @@ CVector2 ObjectRectCentre(IGameObject& object)
     return {float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f};
 }
 
-// The receptionist, who talks with the guests at the desk.
-constexpr int32_t kReceptionist = 16109;
-
-// A talk balloon on screen, a guest's or the receptionist's.
-bool IsTalkShown(CHotelLevel& level)
-{
-    for (const auto& entry : level.Units().GetUnits()) {
-        const CHotelUnit* unit = entry.second.Get();
-        if (unit && !unit->talkBalloon.text.IsEmpty() && unit->talkBalloon.popIn > 0.0f)
-            return true;
-    }
-    auto* actor =
-        Engine::DynamicCast<HotelObjects::CHotelActorObject>(level.Objects().GetObjectById(kReceptionist).Get());
-    return actor && !actor->balloon.text.IsEmpty() && actor->balloon.popIn > 0.0f;
-}
-
 } // namespace
 
 int32_t CLevelDogHint::GetBonesToActivate() const
@@ -401,7 +385,7 @@ void CLevelDogHint::UpdateHintReminders(double dt)
     IHotelGameInterface* ui = m_level.GetGameInterface();
     // The reminders wait while someone talks: their balloon shows at the view's top right, and
     // stood over the talk at the desk.
-    const bool held = (ui && ui->IsHintReminderVisible()) || IsTalkShown(m_level);
+    const bool held = (ui && ui->IsHintReminderVisible()) || m_level.Talk().IsAnyoneTalking();
     if (remindersShown < m_level.Resources().GetIntSetting(kHintButtonNotPressedHintTimes) &&
         m_level.GetScreenMode() == kModePlay && !held) {
         timeWithoutHint += dt;

@@ -34,6 +34,7 @@
 #include "game/level/HotelUnit.h"
 #include "game/level/UnitPatternClasses.h"
 #include "game/level/WorldConstants.h"
+#include "game/level/SceneObjects.h"
 
 using Engine::CString;
 using Engine::ref_ptr;
@@ -182,6 +183,21 @@ void CLevelTalk::StopWalkingTogether()
 }
 
 // ---- The start ----
+
+HotelObjects::CHotelActorObject* CLevelTalk::GetReceptionist() const
+{
+    return Engine::DynamicCast<HotelObjects::CHotelActorObject>(
+        m_level.Objects().GetObjectById(HotelObjects::kReceptionistId).Get());
+}
+
+bool CLevelTalk::IsAnyoneTalking() const
+{
+    for (const auto& entry : m_level.Units().GetUnits())
+        if (entry.second && entry.second->talkBalloon.IsShown())
+            return true;
+    const HotelObjects::CHotelActorObject* receptionist = GetReceptionist();
+    return receptionist && receptionist->balloon.IsShown();
+}
 
 void CLevelTalk::CheckTalkStart()
 {

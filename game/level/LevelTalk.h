@@ -20,6 +20,9 @@
 
 class CHotelLevel;
 class IHotelTalkDialog;
+namespace HotelObjects {
+class CHotelActorObject;
+}
 
 class CLevelTalk
 {
@@ -46,6 +49,10 @@ public:
     // The order is dropped, and the units on a walk together (walking to, or waiting for,
     // another unit) end it; other orders go on.
     void StopWalkingTogether();
+    // The receptionist (null when the scene has none), and whether a talk balloon is on screen,
+    // a unit's or the receptionist's.
+    HotelObjects::CHotelActorObject* GetReceptionist() const;
+    bool IsAnyoneTalking() const;
     // Every level step: the requested talk starts once the walking unit has no pattern left.
     void CheckTalkStart();
     // In mode 258 in place of the level's update; acts on the application's input step.

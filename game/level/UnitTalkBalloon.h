@@ -40,6 +40,8 @@ struct CUnitTalkBalloon
     Engine::CString text;
     // 0 to 1, driven by the talk step: scales the balloon in and is the text's alpha.
     float popIn = 0.0f;
+    // On screen: a text and some of its pop-in.
+    bool IsShown() const { return !text.IsEmpty() && popIn > 0.0f; }
     // From "spr/controls.spr" (held through the file; null when the file lacks them).
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> sprites;
     Engine::Graphics::SprFile::CAnimSpriteInstance* normalSprite = nullptr;

@@ -21,6 +21,8 @@ inline constexpr float kDefaultUnitWalkSpeed = 24.0f;
 // Unit states the orders set: walking, standing.
 inline constexpr int32_t kUnitStateWalking = 0;
 inline constexpr int32_t kUnitStateStanding = 1;
+// The receptionist, the scene's actor who talks with the guests at the desk.
+inline constexpr int32_t kReceptionistId = 16109;
 // Played when the player clicks a unit to select it.
 inline constexpr const char* kUnitClickSound = "unit_click";
 

@@ -44,8 +44,6 @@ using HotelObjects::IGameObject;
 
 namespace {
 
-// The actor whose talk is drawn over the units.
-constexpr int32_t kActorObjectId = 16109;
 // The dashboard's tables: three units by three needs.
 constexpr int32_t kIconUnits = 3;
 constexpr int32_t kIconNeeds = 3;
@@ -255,10 +253,10 @@ void CLevelDrawing::DrawUnitOverlays()
     // the top and bottom of its screen rectangle. While a unit or the receptionist talks, the
     // help balloons (a need, the dog's items) wait: over two guests standing together, or a
     // guest at the desk, they piled up on the talk.
-    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level.Objects().GetObjectById(kActorObjectId).Get());
-    bool talking = actor && !actor->balloon.text.IsEmpty() && actor->balloon.popIn > 0.0f;
+    HotelObjects::CHotelActorObject* actor = m_level.Talk().GetReceptionist();
+    bool talking = actor && actor->balloon.IsShown();
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
-        talking = talking || (!unit->talkBalloon.text.IsEmpty() && unit->talkBalloon.popIn > 0.0f);
+        talking = talking || unit->talkBalloon.IsShown();
     // Two guests talking side by side: each balloon stands over its speaker, and the two would
     // cover each other's text. Their boxes are moved apart, and each balloon is drawn moved as
     // its box was.

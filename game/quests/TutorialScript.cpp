@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/level/HotelLevel.h"
+#include "game/level/WorldConstants.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialSteps.h"
 
@@ -24,7 +25,7 @@ constexpr float kCameraSpeed = 500.0f;
 // The named value of the first lesson's time of moving the view.
 constexpr const char* kLevelMoveTimeName = "TUTORIAL_LEVEL_MOVE_TIME";
 // The receptionist, the actor of the last conversation.
-constexpr int32_t kReceptionist = 16109;
+constexpr int32_t kReceptionist = HotelObjects::kReceptionistId;
 
 class CScriptWriter
 {
