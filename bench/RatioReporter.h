@@ -24,6 +24,8 @@ public:
             const auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end())
                 rates[run.run_name.str()] = rate->second.value;
+            for (const auto& [counter, value] : run.counters)
+                counters[run.run_name.str()][counter] = value.value;
         }
     }
 
@@ -38,7 +40,24 @@ public:
                         reference->second, unit, measured->second / reference->second);
     }
 
+    // "<name>: <rate> <unit>/s, reference <rate> <unit>/s, ratio <r>" of a benchmark that measured
+    // both sides itself, in its counters "kit", "reference" and "ratio"; nothing when it did not
+    // run.
+    void PrintPaired(const std::string& name, const char* unit) const
+    {
+        const auto run = counters.find(name);
+        if (run == counters.end())
+            return;
+        const auto value = [&run](const char* counter) {
+            const auto found = run->second.find(counter);
+            return found != run->second.end() ? found->second : 0.0;
+        };
+        std::printf("%s: %.0f %s/s, reference %.0f %s/s, ratio %.3f\n", name.c_str(), value("kit"), unit,
+                    value("reference"), unit, value("ratio"));
+    }
+
     std::map<std::string, double> rates;
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 } // namespace Bench

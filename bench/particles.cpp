@@ -14,6 +14,7 @@
 // Items are particles. Each case prints the kit's rate as a ratio of the reference's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/RatioReporter.h"
 #include "engine/core/base/Random.h"
@@ -146,37 +149,29 @@ struct CSnow
     float time = 0.0f;
 };
 
-void SimulateKit(benchmark::State& state)
-{
-    CSnow snow;
-    int64_t particles = 0;
-    for (auto _ : state)
-    {
-        snow.Step();
-        particles += snow.emitter->GetNumParticles();
-    }
-    state.SetItemsProcessed(particles);
-}
-
 struct SPlain
 {
     float x, y, vx, vy, phase, age, life;
 };
 
-void SimulateReference(benchmark::State& state)
+// The plain loop Particles.simulate compares against: the same noise, the least any
+// simulation does with it.
+class CPlainSimulation
 {
-    std::vector<SPlain> particles(kParticles);
-    Engine::CRandom random(7);
-    for (int i = 0; i < kParticles; ++i)
-        particles[size_t(i)] =
-            SPlain{float(i % 800), 0.0f, 0.0f, 60.0f, float(random.Next() & 0x7FFF) * 0.1432f, 0.0f, 8.0f};
-    float time = 0.0f;
-    int64_t count = 0;
-    for (auto _ : state)
+public:
+    CPlainSimulation() : m_particles(kParticles)
     {
-        for (SPlain& p : particles)
+        Engine::CRandom random(7);
+        for (int i = 0; i < kParticles; ++i)
+            m_particles[size_t(i)] =
+                SPlain{float(i % 800), 0.0f, 0.0f, 60.0f, float(random.Next() & 0x7FFF) * 0.1432f, 0.0f, 8.0f};
+    }
+    // One step of every particle; the number of particles.
+    int64_t Step()
+    {
+        for (SPlain& p : m_particles)
         {
-            const float g = p.phase + 2.5f * time;
+            const float g = p.phase + 2.5f * m_time;
             const float s = 2.5f * kStep;
             const float nx = 3.0f * Engine::Geometry::IntegrateNoise1(g, g + s);
             const float ny = 3.0f * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
@@ -186,39 +181,32 @@ void SimulateReference(benchmark::State& state)
             if (p.age >= p.life)
                 p.age = 0.0f;
         }
-        time += kStep;
-        count += kParticles;
-        benchmark::DoNotOptimize(particles.data());
+        m_time += kStep;
+        benchmark::DoNotOptimize(m_particles.data());
+        return kParticles;
     }
-    state.SetItemsProcessed(count);
-}
 
-void DrawKit(benchmark::State& state)
-{
-    CSnow snow;
-    int64_t particles = 0;
-    for (auto _ : state)
-        particles += snow.emitter->Render();
-    state.SetItemsProcessed(particles);
-}
+private:
+    std::vector<SPlain> m_particles;
+    float m_time = 0.0f;
+};
 
-void DrawReference(benchmark::State& state)
+// The plain loop Particles.draw compares against: as many rotated, coloured quads of the kit's
+// vertex layout written into memory.
+class CPlainQuads
 {
-    struct SVertex
+public:
+    CPlainQuads() : m_particles(kParticles), m_vertices(size_t(kParticles) * 4)
     {
-        float x, y, z;
-        uint32_t color;
-        float u, v;
-    };
-    std::vector<SPlain> particles(kParticles);
-    for (int i = 0; i < kParticles; ++i)
-        particles[size_t(i)] = SPlain{float(i % 800), float(i % 600), 0.0f, 0.0f, float(i) * 0.01f, 0.0f, 8.0f};
-    std::vector<SVertex> vertices(size_t(kParticles) * 4);
-    int64_t count = 0;
-    for (auto _ : state)
+        for (int i = 0; i < kParticles; ++i)
+            m_particles[size_t(i)] =
+                SPlain{float(i % 800), float(i % 600), 0.0f, 0.0f, float(i) * 0.01f, 0.0f, 8.0f};
+    }
+    // Writes every particle's quad; the number of particles.
+    int64_t Draw()
     {
-        SVertex* out = vertices.data();
-        for (const SPlain& p : particles)
+        SVertex* out = m_vertices.data();
+        for (const SPlain& p : m_particles)
         {
             const float c = std::cos(p.phase) * 3.2f, s = std::sin(p.phase) * 3.2f;
             const uint32_t color = 0xFF000000u | uint32_t(p.age * 255.0f / p.life);
@@ -228,12 +216,117 @@ void DrawReference(benchmark::State& state)
             out[3] = SVertex{p.x - c - s, p.y - s + c, 0.0f, color, 0.0f, 1.0f};
             out += 4;
         }
-        count += kParticles;
-        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(m_vertices.data());
+        return kParticles;
     }
-    state.SetItemsProcessed(count);
+
+private:
+    struct SVertex
+    {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    std::vector<SPlain> m_particles;
+    std::vector<SVertex> m_vertices;
+};
+
+int64_t KitStep(CSnow& snow)
+{
+    snow.Step();
+    return snow.emitter->GetNumParticles();
 }
 
+int64_t KitDraw(CSnow& snow)
+{
+    return snow.emitter->Render();
+}
+
+int64_t PlainStep(CPlainSimulation& plain)
+{
+    return plain.Step();
+}
+
+int64_t PlainDraw(CPlainQuads& plain)
+{
+    return plain.Draw();
+}
+
+// Each side alone, as a benchmark of its own.
+template <class Work, class Pass>
+void Alone(benchmark::State& state, Pass pass)
+{
+    Work work;
+    int64_t particles = 0;
+    for (auto _ : state)
+        particles += pass(work);
+    state.SetItemsProcessed(particles);
+}
+
+// The CPU time of the calling thread, in seconds: time the thread spent waiting for the
+// processor while others ran is not counted.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Both sides in one process, taking turns of a few passes each (the side that starts a turn
+// alternates), every pass timed on its own. A pass's rate is its particles over its CPU time;
+// each side's figure is the median of its passes' rates, and the ratio is the kit's over the
+// reference's. On a shared machine the load changes from second to second: taken apart, as the
+// separate benchmarks are, the two sides meet different loads and a single run's ratio ranged
+// from 0.5 to 1.3; taking turns some milliseconds long, both sides meet the same load. The
+// first pass of a turn is not timed: the other side's data has just pushed this side's out of
+// the caches, which separate runs never see.
+template <class Kit, class KitPass, class Reference, class ReferencePass>
+void Paired(benchmark::State& state, KitPass kitPass, ReferencePass referencePass)
+{
+    constexpr int kTimedPasses = 4;
+    Kit kit;
+    Reference reference;
+    std::vector<double> kitRates, referenceRates;
+    auto turn = [](auto& work, auto& pass, std::vector<double>& rates) {
+        pass(work);
+        for (int i = 0; i < kTimedPasses; ++i)
+        {
+            const double start = ThreadSeconds();
+            const int64_t particles = pass(work);
+            const double seconds = ThreadSeconds() - start;
+            if (seconds > 0.0)
+                rates.push_back(double(particles) / seconds);
+        }
+    };
+    bool kitFirst = true;
+    for (auto _ : state)
+    {
+        if (kitFirst)
+        {
+            turn(kit, kitPass, kitRates);
+            turn(reference, referencePass, referenceRates);
+        }
+        else
+        {
+            turn(reference, referencePass, referenceRates);
+            turn(kit, kitPass, kitRates);
+        }
+        kitFirst = !kitFirst;
+    }
+    const double kitRate = Median(kitRates), referenceRate = Median(referenceRates);
+    state.counters["kit"] = kitRate;
+    state.counters["reference"] = referenceRate;
+    state.counters["ratio"] = referenceRate > 0.0 ? kitRate / referenceRate : 0.0;
+}
 
 } // namespace
 
@@ -242,14 +335,29 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RegisterBenchmark("Particles.simulate/kit", &SimulateKit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Particles.simulate/reference", &SimulateReference)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Particles.draw/kit", &DrawKit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Particles.draw/reference", &DrawReference)->Unit(benchmark::kMillisecond);
+    using KitPass = int64_t (*)(CSnow&);
+    using SimulationPass = int64_t (*)(CPlainSimulation&);
+    using QuadsPass = int64_t (*)(CPlainQuads&);
+    const auto unit = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Particles.simulate/kit", &Alone<CSnow, KitPass>, &KitStep)->Unit(unit);
+    benchmark::RegisterBenchmark("Particles.simulate/reference", &Alone<CPlainSimulation, SimulationPass>, &PlainStep)
+        ->Unit(unit);
+    benchmark::RegisterBenchmark("Particles.draw/kit", &Alone<CSnow, KitPass>, &KitDraw)->Unit(unit);
+    benchmark::RegisterBenchmark("Particles.draw/reference", &Alone<CPlainQuads, QuadsPass>, &PlainDraw)->Unit(unit);
+    // Both sides taking turns in one run: their ratio is in the run's counters, and the name
+    // keeps them apart from the "<case>/<side>" rows that tables pair with "<case>/reference".
+    benchmark::RegisterBenchmark("Particles.paired/simulate",
+                                 &Paired<CSnow, KitPass, CPlainSimulation, SimulationPass>, &KitStep, &PlainStep)
+        ->Unit(unit);
+    benchmark::RegisterBenchmark("Particles.paired/draw", &Paired<CSnow, KitPass, CPlainQuads, QuadsPass>, &KitDraw,
+                                 &PlainDraw)
+        ->Unit(unit);
     Bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"Particles.simulate", "Particles.draw"})
         reporter.PrintRatio(name, "kit", "particles");
+    for (const char* name : {"simulate", "draw"})
+        reporter.PrintPaired(std::string("Particles.paired/") + name, "particles");
     benchmark::Shutdown();
     return 0;
 }
