@@ -316,10 +316,14 @@ __attribute__((always_inline)) inline void WriteFlatQuad(const CVulkParticle& p,
 // leave in six sixteen-byte stores.
 struct SFlatWriterSse
 {
-    __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
     __m128 tint;
     __m128 uvLow;  // u0 v0 u1 v1
     __m128 uvHigh; // u2 v2 u3 v3
+    // The layer's offset and scale and the colour's constants in every lane, made once: the walk
+    // has more values than registers, and values broadcast for every quad (or constants the
+    // compiler knows) were loaded and shuffled again each time; these are read from memory.
+    __m128 offsetX, offsetY, offsetZ, scale;
+    __m128 one, scale255, half;
     bool rgba;
 };
 
@@ -336,7 +340,7 @@ __attribute__((always_inline)) inline uint32_t PackParticleColorSse(const CVulkP
                                               _mm_mul_ps(_mm_set1_ps(mix), emitter));
     color = _mm_mul_ps(color, w.tint);
     color = _mm_mul_ps(color, _mm_setr_ps(1.0f, 1.0f, 1.0f, p.visibility));
-    color = _mm_min_ps(_mm_max_ps(color, w.zero), w.one);
+    color = _mm_min_ps(_mm_max_ps(color, _mm_setzero_ps()), w.one);
     __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(color, w.scale255), w.half));
     if (!w.rgba)
         bytes = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));
@@ -354,16 +358,15 @@ __attribute__((always_inline)) inline void WriteFlatQuadSse(const CVulkParticle&
     const float o0 = frame.o0, o1 = frame.o1, o2 = frame.o2;
     const __m128 sx = _mm_setr_ps(-1.0f, 1.0f, 1.0f, -1.0f);
     const __m128 sy = _mm_setr_ps(-1.0f, -1.0f, 1.0f, 1.0f);
-    const __m128 scale = _mm_set1_ps(w.scale);
     // offset + scale * (o + sx * x + sy * y) at the four corners.
-    auto corners = [&](float o, float x, float y, float offset) {
+    auto corners = [&](float o, float x, float y, __m128 offset) {
         const __m128 along = _mm_add_ps(_mm_set1_ps(o), _mm_mul_ps(sx, _mm_set1_ps(x)));
         const __m128 across = _mm_add_ps(along, _mm_mul_ps(sy, _mm_set1_ps(y)));
-        return _mm_add_ps(_mm_set1_ps(offset), _mm_mul_ps(scale, across));
+        return _mm_add_ps(offset, _mm_mul_ps(v.scale, across));
     };
-    const __m128 xs = corners(o0, x0, y0, w.offset[0]);
-    const __m128 ys = corners(o1, x1, y1, w.offset[1]);
-    const __m128 zs = corners(o2, x2, y2, w.offset[2]);
+    const __m128 xs = corners(o0, x0, y0, v.offsetX);
+    const __m128 ys = corners(o1, x1, y1, v.offsetY);
+    const __m128 zs = corners(o2, x2, y2, v.offsetZ);
     const __m128 xyLow = _mm_unpacklo_ps(xs, ys);      // x0 y0 x1 y1
     const __m128 xyHigh = _mm_unpackhi_ps(xs, ys);     // x2 y2 x3 y3
     const __m128 zcLow = _mm_unpacklo_ps(zs, packed);  // z0 c z1 c
@@ -475,6 +478,16 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         flatWriterSse.tint = _mm_loadu_ps(writer.tint);
         flatWriterSse.uvLow = _mm_setr_ps(writer.us[0], writer.vs[0], writer.us[1], writer.vs[1]);
         flatWriterSse.uvHigh = _mm_setr_ps(writer.us[2], writer.vs[2], writer.us[3], writer.vs[3]);
+        flatWriterSse.offsetX = _mm_set1_ps(writer.offset[0]);
+        flatWriterSse.offsetY = _mm_set1_ps(writer.offset[1]);
+        flatWriterSse.offsetZ = _mm_set1_ps(writer.offset[2]);
+        flatWriterSse.scale = _mm_set1_ps(writer.scale);
+        flatWriterSse.one = _mm_set1_ps(1.0f);
+        flatWriterSse.scale255 = _mm_set1_ps(255.0f);
+        flatWriterSse.half = _mm_set1_ps(0.5f);
+        // Hidden from the compiler, which would otherwise rebuild these known constants from
+        // single values for every quad rather than read them.
+        asm("" : "+x"(flatWriterSse.one), "+x"(flatWriterSse.scale255), "+x"(flatWriterSse.half));
         flatWriterSse.rgba = writer.rgba;
     }
 #endif
