@@ -1052,6 +1052,18 @@ void MoveThroughDeflectors(const std::vector<IVulkDeflector*>* own, const std::v
             q.position[k] += remaining * v[k];
 }
 
+// Whether a particle's orbit speed or attraction is other than zero (a NaN counts, as in a
+// comparison with zero): one test of their bits, without their signs, instead of two
+// floating-point comparisons with their unordered cases, for every particle of every move.
+static_assert(offsetof(CVulkParticle, attraction) == offsetof(CVulkParticle, orbitSpeed) + sizeof(float),
+              "the orbit speed and the attraction are neighbours");
+inline bool OrbitsOrAttracted(const CVulkParticle& q)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &q.orbitSpeed, sizeof bits);
+    return (bits & 0x7FFFFFFF7FFFFFFFull) != 0;
+}
+
 } // namespace
 
 void CVulkParticleLayer::Move(float time, float step)
@@ -1095,7 +1107,7 @@ void CVulkParticleLayer::Move(float time, float step)
         else
             MoveThroughDeflectors(own, parents, q, time, step, v, index);
 
-        if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
+        if (OrbitsOrAttracted(q))
         {
             float dx = q.position[0] - q.origin[0];
             float dy = q.position[1] - q.origin[1];
