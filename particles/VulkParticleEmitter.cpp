@@ -883,8 +883,12 @@ void CVulkParticleLayer::Live(float time, float step)
     CVulkParticle** order = m_order.data();
     const size_t begin = m_orderBegin;
     size_t removedEnd = 0; // one past the newest place left empty
-    auto walk = [&](auto simpleLayer) {
+    // The simple walk also knows at compile time whether the layer is 3D and whether its fade
+    // has two keys: their tests cost as much as the weight's arithmetic they choose between.
+    auto walk = [&](auto simpleLayer, auto threeD, auto twoKeyFade) {
         constexpr bool kSimple = decltype(simpleLayer)::value;
+        constexpr bool kThreeD = decltype(threeD)::value;
+        constexpr bool kTwoKeys = decltype(twoKeyFade)::value;
         for (size_t i = m_order.size(); i-- > begin;)
         {
             if (i >= begin + kVulkPrefetchAhead)
@@ -937,12 +941,12 @@ void CVulkParticleLayer::Live(float time, float step)
 
             if constexpr (kSimple)
             {
-                if (twoKeys.valid)
+                if constexpr (kTwoKeys)
                     q.visibility = q.baseVisibility * twoKeys.Evaluate(p);
                 else if (fade)
                     q.visibility = q.baseVisibility * fade->Evaluate(p);
                 const float w = q.baseWeight * weightConstant * 25.0f * kScale * step;
-                if (is3D)
+                if constexpr (kThreeD)
                     q.direction[2] -= w;
                 else
                     q.direction[1] += w;
@@ -978,10 +982,14 @@ void CVulkParticleLayer::Live(float time, float step)
             }
         }
     };
-    if (simple)
-        walk(std::true_type{});
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (!simple)
+        walk(No{}, No{}, No{});
+    else if (is3D)
+        twoKeys.valid ? walk(Yes{}, Yes{}, Yes{}) : walk(Yes{}, Yes{}, No{});
     else
-        walk(std::false_type{});
+        twoKeys.valid ? walk(Yes{}, No{}, Yes{}) : walk(Yes{}, No{}, No{});
     // The survivors below the newest empty place move up over the empty places, in their
     // order; the range then starts higher. The dead are mostly the oldest, so little moves.
     if (removedEnd != 0)
