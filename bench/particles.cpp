@@ -28,6 +28,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/core/base/Random.h"
 #include "engine/core/geometry/Noise.h"
+#include "particles/VulkParticle.h"
 #include "particles/VulkParticles.h"
 #include "tools/vulkgen/VulkGen.h"
 
@@ -117,6 +118,10 @@ struct CSnow
 {
     CSnow()
     {
+        // The kit's generators start from the clock: seeded here, every run simulates and draws
+        // the same particles, as the plain loops do theirs.
+        KitRandom().Seed(7);
+        Engine::CRandom::Global().Seed(7);
         library = CreateParticleLibrary(kVulkVersion, 3);
         library->CreateParticlesVertexBuffer(&device);
         VulkGen::File data = VulkGen::DemoEffects();
