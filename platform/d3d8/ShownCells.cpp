@@ -241,10 +241,11 @@ SCutPoint Crossing(const SCutPoint& a, const SCutPoint& b, const SPlane& plane)
     const SCutPoint& p = swap ? b : a;
     const SCutPoint& q = swap ? a : b;
     const float k = (plane.edge - p.value[plane.axis]) / (q.value[plane.axis] - p.value[plane.axis]);
+    // The plane's own value is chosen in the loop, not stored over the interpolated one: a
+    // store at a varying index right before the point is copied out stalls the copy.
     SCutPoint r;
     for (int i = 0; i < 5; ++i)
-        r.value[i] = p.value[i] + (q.value[i] - p.value[i]) * k;
-    r.value[plane.axis] = plane.edge;
+        r.value[i] = i == plane.axis ? plane.edge : p.value[i] + (q.value[i] - p.value[i]) * k;
     return r;
 }
 
