@@ -359,7 +359,9 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                 if (!(ox > 0.0f))
                     continue;
                 shown += ox * oy;
-                SPiece piece;
+                // Written in place: a piece built aside and copied in was read back right after
+                // its stores at a varying index, which stalls the copy.
+                SPiece& piece = pieces.emplace_back();
                 piece.count = 0;
                 if (!allU)
                 {
@@ -371,7 +373,6 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                     piece.planes[piece.count++] = SPlane{1, y0 / height, true};
                     piece.planes[piece.count++] = SPlane{1, y1 / height, false};
                 }
-                pieces.push_back(piece);
             }
         }
     }
