@@ -230,6 +230,15 @@ CMenuMapIconButton::CMenuMapIconButton()
 
 CHotelLevel* CMenuMapIconButton::GetLevel() const { return controller ? controller->model : nullptr; }
 
+CAnimSpriteInstance* CMenuMapIconButton::ControlsSprite(CKeptSprite& kept, const char* name) const
+{
+    // The level holds the interface's sprite file (the one the loaded files have by that name):
+    // the sprite is looked up again only for another file. Without a level, by the names.
+    CHotelLevel* level = GetLevel();
+    Engine::Graphics::SprFile::CSprFile* file = level ? level->Resources().GetControlsSprites().Get() : nullptr;
+    return file ? kept.Get(file) : FindLoadedSprite("spr/controls.spr", name);
+}
+
 void CMenuMapIconButton::Update(double /*time*/, double dt) { UpdateScale(dt, 10.0f); }
 
 int32_t CMenuMapIconButton::FrameForWidth() const
@@ -276,7 +285,7 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
         return;
     const int32_t o = FrameForWidth();
     const float W = float(GetWindowRect().Width()), H = float(GetWindowRect().Height());
-    CAnimSpriteInstance* unexplored = FindLoadedSprite("spr/controls.spr", kMapUnexploredSprite);
+    CAnimSpriteInstance* unexplored = ControlsSprite(m_unexplored, kMapUnexploredSprite);
     if (!unexplored)
         return;
     const int32_t frame = std::min(o, unexplored->GetFrameCount() - 1);
@@ -342,7 +351,7 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
     }
 
     // The characters, by their type's frame of "map-avatars".
-    CAnimSpriteInstance* avatars = FindLoadedSprite("spr/controls.spr", kMapAvatarsSprite);
+    CAnimSpriteInstance* avatars = ControlsSprite(m_avatars, kMapAvatarsSprite);
     if (!avatars || avatars->GetFrameCount() <= 0)
         return;
     for (const auto& [id, unit] : level->Units().GetUnits()) {

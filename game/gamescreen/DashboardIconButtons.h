@@ -13,6 +13,8 @@
 // Main thread only.
 #include <cstdint>
 
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/level/KeptSprite.h"
 #include "game/ui/DashboardButton.h"
 
 class CHotelLevel;
@@ -103,4 +105,10 @@ public:
     uint32_t womenColor = 0xFFFFFFFFu;
     uint32_t dogColor = 0xFFFFFFFFu;
     uint32_t manColor = 0xFFFFFFFFu;
+
+private:
+    // A sprite of "spr/controls.spr".
+    Engine::Graphics::SprFile::CAnimSpriteInstance* ControlsSprite(CKeptSprite& kept, const char* name) const;
+    mutable CKeptSprite m_unexplored{HotelGameScreen::kMapUnexploredSprite};
+    mutable CKeptSprite m_avatars{HotelGameScreen::kMapAvatarsSprite};
 };

@@ -104,6 +104,10 @@ public:
     void DrawObjectsSorted(const Engine::Geometry::CRectF& view);
     // Its first step: the candidates in view with what the depth order reads of them.
     void GatherDrawCandidates(const Engine::Geometry::CRectF& view, std::vector<HotelLevel::SDrawItem>& candidates);
+    // Its second: the candidates' drawing order (the room's last one while the candidates are
+    // those it was found for).
+    const std::vector<int32_t>& OrderDrawCandidates(const std::vector<HotelLevel::SDrawItem>& candidates);
+    const HotelLevel::CKeptDrawOrder& GetKeptDrawOrder() const { return m_drawOrder; }
     // At load: screen positions updated, walls (unless DontSortWalls) and objects sorted by
     // depth key.
     void PrepareDrawOrder();
@@ -136,6 +140,7 @@ private:
     ObjectList m_units;
     ObjectList m_doors;
     ObjectList m_achievements;
+    HotelLevel::CKeptDrawOrder m_drawOrder;
 };
 
 class CHotelPortal : public CHotelPlaceObject

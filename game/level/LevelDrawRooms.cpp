@@ -1,6 +1,6 @@
 // A room's drawing: its floor walls and walls (in the order fixed at load), its achievement
 // objects, and its objects, units and walk-target marker in the depth order of
-// RoomDrawOrder.h, rebuilt every frame from the candidates in view.
+// RoomDrawOrder.h, found from the candidates in view (again only when they changed).
 //
 // The room's objects are queued with the draw queue's texture sort off: the queue would
 // otherwise regroup them by texture at its flush, and a unit (its own sprite file) would land
@@ -220,6 +220,12 @@ void CHotelRoom::GatherDrawCandidates(const CRectF& view, std::vector<SDrawItem>
     }
 }
 
+const std::vector<int32_t>& CHotelRoom::OrderDrawCandidates(const std::vector<SDrawItem>& candidates)
+{
+    static const std::vector<int32_t> none;
+    return m_level ? m_drawOrder.Order(candidates, m_level->Drawing().GetRoomDrawOrder()) : none;
+}
+
 void CHotelRoom::DrawObjectsSorted(const CRectF& view)
 {
     CHotelLevel* level = m_level;
@@ -234,7 +240,7 @@ void CHotelRoom::DrawObjectsSorted(const CRectF& view)
         return;
 
     // 3.-5. Dependencies and the relaxed order.
-    const std::vector<int32_t>& order = level->Drawing().GetRoomDrawOrder().Sort(candidates);
+    const std::vector<int32_t>& order = OrderDrawCandidates(candidates);
 
     // 6. Source alpha over inverse source alpha.
     device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);

@@ -199,20 +199,44 @@ void CLevelDrawing::DrawLayer(PF::CPlaceFileLayer* layer, bool screenFixed)
 
 void CLevelDrawing::ReadDrawAnimation()
 {
+    // The value objects are found by name (in this order, so that the first one missing or of
+    // the wrong kind is the one the error names) only after the values were loaded again; their
+    // values are read every frame.
+    SAnimationSettings& k = m_animationSettings;
+    const CLevelResources& resources = m_level.Resources();
+    const uint64_t loads = resources.GetSettingsLoadCount();
+    if (!k.found || k.loads != loads) {
+        k.found = false;
+        k.workIntroFps = &resources.FloatSettingObject("GAME_UNIT_ACTION_BEGIN_FPS");
+        k.workOutroFps = &resources.FloatSettingObject("GAME_UNIT_ACTION_END_FPS");
+        k.workLoopFps = &resources.FloatSettingObject("GAME_UNIT_ACTION_FPS");
+        k.workIntroFrames = &resources.IntSettingObject("GAME_UNIT_ACTION_BEGIN_FRAMES");
+        k.workOutroFrames = &resources.IntSettingObject("GAME_UNIT_ACTION_END_FRAMES");
+        k.dogIntroFps = &resources.FloatSettingObject("GAME_UNIT_DOG_ACTION_BEGIN_FPS");
+        k.dogOutroFps = &resources.FloatSettingObject("GAME_UNIT_DOG_ACTION_END_FPS");
+        k.dogLoopFps = &resources.FloatSettingObject("GAME_UNIT_DOG_ACTION_FPS");
+        k.dogIntroFrames = &resources.IntSettingObject("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES");
+        k.dogOutroFrames = &resources.IntSettingObject("GAME_UNIT_DOG_ACTION_END_FRAMES");
+        k.restFps = &resources.FloatSettingObject("GAME_UNIT_ACTION_REST_FPS");
+        k.danceFps = &resources.FloatSettingObject("UNIT_DANCE_FPS");
+        k.pauseBeforeDance = &resources.FloatSettingObject("UNIT_PAUSE_BEFORE_DANCE");
+        k.loads = loads;
+        k.found = true;
+    }
     SDrawAnimation& a = m_drawAnimation;
-    a.work.introFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_BEGIN_FPS");
-    a.work.outroFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_END_FPS");
-    a.work.loopFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_FPS");
-    a.work.introFrames = m_level.Resources().GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES");
-    a.work.outroFrames = m_level.Resources().GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
-    a.dogWork.introFps = m_level.Resources().GetFloatSetting("GAME_UNIT_DOG_ACTION_BEGIN_FPS");
-    a.dogWork.outroFps = m_level.Resources().GetFloatSetting("GAME_UNIT_DOG_ACTION_END_FPS");
-    a.dogWork.loopFps = m_level.Resources().GetFloatSetting("GAME_UNIT_DOG_ACTION_FPS");
-    a.dogWork.introFrames = m_level.Resources().GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES");
-    a.dogWork.outroFrames = m_level.Resources().GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
-    a.restFps = m_level.Resources().GetFloatSetting("GAME_UNIT_ACTION_REST_FPS");
-    a.danceFps = m_level.Resources().GetFloatSetting("UNIT_DANCE_FPS");
-    a.pauseBeforeDance = m_level.Resources().GetFloatSetting("UNIT_PAUSE_BEFORE_DANCE");
+    a.work.introFps = k.workIntroFps->GetValue();
+    a.work.outroFps = k.workOutroFps->GetValue();
+    a.work.loopFps = k.workLoopFps->GetValue();
+    a.work.introFrames = k.workIntroFrames->GetValue();
+    a.work.outroFrames = k.workOutroFrames->GetValue();
+    a.dogWork.introFps = k.dogIntroFps->GetValue();
+    a.dogWork.outroFps = k.dogOutroFps->GetValue();
+    a.dogWork.loopFps = k.dogLoopFps->GetValue();
+    a.dogWork.introFrames = k.dogIntroFrames->GetValue();
+    a.dogWork.outroFrames = k.dogOutroFrames->GetValue();
+    a.restFps = k.restFps->GetValue();
+    a.danceFps = k.danceFps->GetValue();
+    a.pauseBeforeDance = k.pauseBeforeDance->GetValue();
     // The units draw from their own copies.
     for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         unit->workAnimation = unit->IsDog() ? a.dogWork : a.work;

@@ -19,6 +19,11 @@
 class CHotelLevel;
 class CHotelRoom;
 
+namespace Engine {
+class CIntSetting;
+class CFloatSetting;
+} // namespace Engine
+
 namespace Engine::Graphics {
 class CGraphics;
 class CDrawQueue;
@@ -118,6 +123,25 @@ private:
     std::map<int32_t, SUnitFrame> m_unitFrames;
     std::vector<Engine::ref_ptr<HotelObjects::CHotelUnit>> m_unitFocusList;
     SDrawAnimation m_drawAnimation;
+    // The value objects of the animation settings, and the load of the values they belong to.
+    struct SAnimationSettings
+    {
+        bool found = false;
+        uint64_t loads = 0;
+        const Engine::CFloatSetting* workIntroFps = nullptr;
+        const Engine::CFloatSetting* workOutroFps = nullptr;
+        const Engine::CFloatSetting* workLoopFps = nullptr;
+        const Engine::CIntSetting* workIntroFrames = nullptr;
+        const Engine::CIntSetting* workOutroFrames = nullptr;
+        const Engine::CFloatSetting* dogIntroFps = nullptr;
+        const Engine::CFloatSetting* dogOutroFps = nullptr;
+        const Engine::CFloatSetting* dogLoopFps = nullptr;
+        const Engine::CIntSetting* dogIntroFrames = nullptr;
+        const Engine::CIntSetting* dogOutroFrames = nullptr;
+        const Engine::CFloatSetting* restFps = nullptr;
+        const Engine::CFloatSetting* danceFps = nullptr;
+        const Engine::CFloatSetting* pauseBeforeDance = nullptr;
+    } m_animationSettings;
     // The frame's shared world queue (a local of Draw), see GetWorldQueue.
     Engine::Graphics::CDrawQueue* m_worldQueue = nullptr;
 };

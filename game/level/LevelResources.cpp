@@ -24,16 +24,25 @@ CLevelResources::CPlaceFileLayer* CLevelResources::FindSceneLayer(const char* na
     return m_sceneFile ? m_sceneFile->FindLayer(name) : nullptr;
 }
 
-int32_t CLevelResources::GetIntSetting(const char* name) const
+int32_t CLevelResources::GetIntSetting(const char* name) const { return IntSettingObject(name).GetValue(); }
+
+float CLevelResources::GetFloatSetting(const char* name) const { return m_partManager->GetFloatSetting(name); }
+
+const Engine::CIntSetting& CLevelResources::IntSettingObject(const char* name) const
 {
     Engine::CSettingValue* value = m_partManager->GetSettingValue(name);
     const auto* number = Engine::DynamicCast<Engine::CIntSetting>(value);
     if (!number)
         throw Engine::CException("CHotelLevel::GetIntSetting(...) : FAILED : Setting '%s' is not an int", name);
-    return number->GetValue();
+    return *number;
 }
 
-float CLevelResources::GetFloatSetting(const char* name) const { return m_partManager->GetFloatSetting(name); }
+const Engine::CFloatSetting& CLevelResources::FloatSettingObject(const char* name) const
+{
+    return m_partManager->GetFloatSettingObject(name);
+}
+
+uint64_t CLevelResources::GetSettingsLoadCount() const { return m_partManager->GetSettingsLoadCount(); }
 
 int32_t CLevelResources::GetDivisorSetting(const char* name) const
 {

@@ -12,6 +12,10 @@
 #include "engine/render2d/sprites/SprFile.h"
 
 class CHotelPartManager;
+namespace Engine {
+class CIntSetting;
+class CFloatSetting;
+} // namespace Engine
 namespace HotelData {
 class CHotelGameData;
 }
@@ -39,6 +43,11 @@ public:
     // setting named '%s'"; of another kind: a message naming the value and the kind.
     int32_t GetIntSetting(const char* name) const;
     float GetFloatSetting(const char* name) const;
+    // The value objects behind GetIntSetting and GetFloatSetting (with their errors): valid,
+    // their values read at each use, while GetSettingsLoadCount stays the same.
+    const Engine::CIntSetting& IntSettingObject(const char* name) const;
+    const Engine::CFloatSetting& FloatSettingObject(const char* name) const;
+    uint64_t GetSettingsLoadCount() const;
     // A named int the level divides by: below 1 it is logged and 1 is used.
     int32_t GetDivisorSetting(const char* name) const;
     // The screen size in pixels (0 x 0 without a device).

@@ -39,8 +39,7 @@ using namespace Engine::Graphics;
 
 namespace {
 
-constexpr int32_t kSnowLayers = 3;
-constexpr const char* kSnowSprites[kSnowLayers] = {"falling-snow-1", "falling-snow-2", "falling-snow-3"};
+constexpr int32_t kSnowLayers = CLevelSnow::kLayers;
 constexpr uint32_t kSnowWhite = 0xFFFFFFFFu;
 // GLU_TESS_WINDING_POSITIVE.
 constexpr uint32_t kSnowWindingPositive = 100132;
@@ -103,11 +102,27 @@ ref_ptr<SprFile::CSprFile> CLevelSnow::FindEnvironmentFile() const
     return resources->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kEnvironmentSpr));
 }
 
+ref_ptr<SprFile::CSprFile> CLevelSnow::KeptEnvironmentFile()
+{
+    const ref_ptr<HotelData::CHotelGameData>& set = m_level.Resources().GetResourceSet();
+    if (set && m_environmentSet.Get() == set.Get() && m_environmentSet.IsAlive())
+        if (ref_ptr<SprFile::CSprFile> kept = m_environmentFile.Lock())
+            return kept;
+    ref_ptr<SprFile::CSprFile> file = FindEnvironmentFile();
+    m_environmentSet = set.Get();
+    m_environmentFile = file;
+    return file;
+}
+
 ref_ptr<CTextureHandle> CLevelSnow::EnvironmentTextureOf(const ref_ptr<SprFile::CSprFile>& file, const char* spriteName)
 {
     if (!file)
         return nullptr;
-    SprFile::CAnimSpriteInstance* instance = file->GetAnimSpriteInstance(Engine::CString(spriteName));
+    return TextureOf(file->GetAnimSpriteInstance(Engine::CString(spriteName)));
+}
+
+ref_ptr<CTextureHandle> CLevelSnow::TextureOf(SprFile::CAnimSpriteInstance* instance)
+{
     SprFile::IAnimSprite* sprite = instance ? instance->GetAnimSprite() : nullptr;
     if (!sprite || sprite->GetFrameCount() < 1 || sprite->GetPieceCount(0) < 1)
         return nullptr;
@@ -195,12 +210,14 @@ void CLevelSnow::Draw(const CVector2& d)
     const CVector2 offset{d.x / width, d.y / height};
     const float aspect = width / height;
     const int32_t capacity = buffer->GetVertexCount() / 3;
-    // The layers' sprites share one file: it is found by name once a frame, not per layer
-    // (found anew each frame, so a reload of the level's files is followed).
-    const ref_ptr<SprFile::CSprFile> environment = FindEnvironmentFile();
+    // The layers' sprites share one file, found by name again only for another set of the
+    // level's files (so a reload of the level's files is followed) or once the one found is
+    // gone; each layer's sprite likewise only for another file. Their textures are taken from
+    // the sprites every frame (a device reset makes them anew).
+    const ref_ptr<SprFile::CSprFile> environment = KeptEnvironmentFile();
     // Each layer with its texture, in batches of at most the shared buffer's capacity.
     for (int32_t layer = 0; layer < kSnowLayers; ++layer) {
-        const ref_ptr<CTextureHandle> texture = EnvironmentTextureOf(environment, kSnowSprites[layer]);
+        const ref_ptr<CTextureHandle> texture = TextureOf(m_layerSprites[layer].Get(environment.Get()));
         if (!texture)
             continue;
         const SSnowMotion motion = MakeSnowMotion(layer, float(m_level.GetCurrentTime()), offset, aspect);

@@ -9,12 +9,15 @@
 #include "engine/core/geometry/Geometry.h"
 #include "engine/core/geometry/Tessellator.h"
 #include "engine/render2d/sprites/SprFile.h"
+#include "game/level/KeptSprite.h"
 
 class CHotelLevel;
 
 class CLevelSnow
 {
 public:
+    static constexpr int32_t kLayers = 3;
+
     explicit CLevelSnow(const CHotelLevel& level) : m_level(level) {}
     CLevelSnow(const CLevelSnow&) = delete;
     CLevelSnow& operator=(const CLevelSnow&) = delete;
@@ -43,7 +46,17 @@ public:
 private:
     // The area the snow covers this frame, into the tessellator.
     void BuildArea(const Engine::Geometry::CVector2& drawOffset, float width, float height);
+    // FindEnvironmentFile's answer, kept while the level's set of files and the file live.
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> KeptEnvironmentFile();
+    // The texture of the first frame of a sprite's instance, as GetEnvironmentTexture answers.
+    static Engine::ref_ptr<Engine::Graphics::CTextureHandle>
+    TextureOf(Engine::Graphics::SprFile::CAnimSpriteInstance* instance);
+
     const CHotelLevel& m_level;
+    Engine::weak_ptr<Engine::CReferenced> m_environmentSet;
+    Engine::weak_ptr<Engine::Graphics::SprFile::CSprFile> m_environmentFile;
+    CKeptSprite m_layerSprites[kLayers]{CKeptSprite("falling-snow-1"), CKeptSprite("falling-snow-2"),
+                                        CKeptSprite("falling-snow-3")};
     std::unique_ptr<Engine::Geometry::CTessellator> m_tessellator;
     int32_t m_trianglesDrawn = 0;
     int32_t m_batchesDrawn = 0;

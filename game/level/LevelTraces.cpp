@@ -26,7 +26,6 @@ namespace {
 using Engine::Geometry::CVector2;
 
 constexpr const char* kTraceDisappearSpeed = "GAME_UNIT_TRACE_DISAPPEAR_SPEED";
-constexpr const char* kFootmarkSprite = "footmark";
 constexpr int32_t kFootFrame = 0;
 constexpr int32_t kPawFrame = 1;
 
@@ -95,9 +94,8 @@ void CLevelTraces::Draw()
     const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& sprites = m_level.Resources().GetUnitsSprites();
     if (!device || !sprites)
         return;
-    // The footprint sprite.
-    Engine::Graphics::CAnimSpriteInstance* footmark =
-        sprites->GetAnimSpriteInstance(Engine::CString(kFootmarkSprite));
+    // The footprint sprite (looked up by name again only for another file).
+    Engine::Graphics::CAnimSpriteInstance* footmark = m_footmark.Get(sprites.Get());
     // The default draw state.
     m_level.Drawing().ResetDrawState();
     const CLevelCamera& camera = m_level.Camera();

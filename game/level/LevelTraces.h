@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/level/KeptSprite.h"
+
 class CHotelLevel;
 
 class CLevelTraces
@@ -51,4 +53,6 @@ private:
     std::vector<STrace> m_newTraces;
     int32_t m_lastAliveTrace = -1;
     float m_legsDelta = 0.0f;
+    // "footmark" of the units' sprite file.
+    CKeptSprite m_footmark{"footmark"};
 };

@@ -148,4 +148,41 @@ void CRoomDrawOrder::RelaxedTopologicalSort(int32_t count)
     }
 }
 
+bool CKeptDrawOrder::Matches(const std::vector<SDrawItem>& items) const
+{
+    if (!m_kept || items.size() != m_items.size())
+        return false;
+    size_t point = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SDrawItem& item = items[i];
+        const SKept& kept = m_items[i];
+        if (item.object != kept.object || item.unit != kept.unit || item.outlineCount != kept.outlineCount ||
+            item.depthKey != kept.depthKey || item.depthPoint.x != kept.depthPoint.x ||
+            item.depthPoint.y != kept.depthPoint.y || item.rect.left != kept.rect.left ||
+            item.rect.top != kept.rect.top || item.rect.right != kept.rect.right || item.rect.bottom != kept.rect.bottom)
+            return false;
+        // An outline is borrowed from its object, which may have moved its points in place.
+        for (int32_t k = 0; k < item.outlineCount; ++k, ++point)
+            if (item.outline[k].x != m_points[point].x || item.outline[k].y != m_points[point].y)
+                return false;
+    }
+    return true;
+}
+
+const std::vector<int32_t>& CKeptDrawOrder::Order(const std::vector<SDrawItem>& items, CRoomDrawOrder& sorter)
+{
+    if (Matches(items))
+        return m_order;
+    m_order = sorter.Sort(items);
+    ++m_sorts;
+    m_items.clear();
+    m_points.clear();
+    for (const SDrawItem& item : items) {
+        m_items.push_back({item.object, item.rect, item.outlineCount, item.depthPoint, item.depthKey, item.unit});
+        m_points.insert(m_points.end(), item.outline, item.outline + item.outlineCount);
+    }
+    m_kept = true;
+    return m_order;
+}
+
 } // namespace HotelLevel

@@ -15,6 +15,12 @@
 //
 // The scratch lists live in the sorter and keep their storage between rooms and frames, so the
 // sort allocates only when a room has more candidates than any before.
+//
+// The order depends on nothing but what the sort reads of the candidates, and most frames a
+// room's candidates are those of the frame before: CKeptDrawOrder keeps a room's last
+// candidates (their outlines copied) with their order, and sorts again only when any of that
+// differs (a candidate moved, changed its outline or depth, came or went, or the list's order
+// changed).
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +85,37 @@ private:
     std::vector<int32_t> m_pointCarriers;
     std::vector<int32_t> m_chosen;
     std::vector<uint8_t> m_placed;
+};
+
+// A room's last order and what it was sorted from.
+class CKeptDrawOrder
+{
+public:
+    // The candidates' indices in drawing order, as CRoomDrawOrder::Sort gives them: the kept
+    // order when the sort would read the same as last time, else sorted by `sorter` and kept.
+    // Valid until the next call.
+    const std::vector<int32_t>& Order(const std::vector<SDrawItem>& items, CRoomDrawOrder& sorter);
+    // How many calls sorted (the rest reused the kept order).
+    int64_t GetSortCount() const { return m_sorts; }
+
+private:
+    // What the sort reads of one candidate; the outline's points are copied into m_points.
+    struct SKept
+    {
+        const HotelObjects::IGameObject* object;
+        Engine::Geometry::CRect rect;
+        int32_t outlineCount;
+        Engine::Geometry::CVector2 depthPoint;
+        float depthKey;
+        bool unit;
+    };
+    bool Matches(const std::vector<SDrawItem>& items) const;
+
+    bool m_kept = false;
+    std::vector<SKept> m_items;
+    std::vector<Engine::Geometry::CVector2> m_points;
+    std::vector<int32_t> m_order;
+    int64_t m_sorts = 0;
 };
 
 } // namespace HotelLevel

@@ -106,6 +106,7 @@ void CHotelPartManager::LoadGlobalSettings()
     // The values and their definitions both go: a definition left behind would make the
     // reload of the same name throw "has been already added".
     m_knownSettings.clear();
+    ++m_settingsLoads;
     m_settings.Clear();
     m_settings.GetRegistry().Clear();
     m_settings.LoadFromXML(kGlobalSettings);
@@ -137,14 +138,16 @@ int32_t CHotelPartManager::GetIntSetting(const char* name) const
     return number->GetValue();
 }
 
-float CHotelPartManager::GetFloatSetting(const char* name) const
+float CHotelPartManager::GetFloatSetting(const char* name) const { return GetFloatSettingObject(name).GetValue(); }
+
+Engine::CFloatSetting& CHotelPartManager::GetFloatSettingObject(const char* name) const
 {
     Engine::CSettingValue* value = GetSettingValue(name);
     auto* number = Engine::DynamicCast<Engine::CFloatSetting>(value);
     if (!number)
         throw Engine::CException("CHotelPartManager::GetFloatSetting(...) : FAILED : Setting '%s' is not a float",
                                  name);
-    return number->GetValue();
+    return *number;
 }
 
 void CHotelPartManager::CreateCommonPart()

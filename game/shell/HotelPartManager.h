@@ -110,6 +110,11 @@ public:
     // by name between calls, so that the fixed step's many readings cost no search: a value
     // object changes in place, and the set only through LoadGlobalSettings, which forgets them.
     Engine::CSettingValue* GetSettingValue(const char* name) const;
+    // The named float's value object (throws as GetFloatSetting does): valid, its value read
+    // at each use, until the values are loaded again.
+    Engine::CFloatSetting& GetFloatSettingObject(const char* name) const;
+    // How many times the values were loaded: a value object found lives while this stays.
+    uint64_t GetSettingsLoadCount() const { return m_settingsLoads; }
     const Engine::CStdApplicationSettings& GetSettings() const { return m_settings; }
 
     // Plays an effect of the common set's sound part.
@@ -203,6 +208,7 @@ private:
         Engine::CSettingValue* value = nullptr;
     };
     mutable std::unordered_map<const char*, SKnownSetting> m_knownSettings;
+    uint64_t m_settingsLoads = 0;
     CHotelGameApplication* m_application;
     int32_t m_pointerX = 0;
     int32_t m_pointerY = 0;

@@ -241,10 +241,11 @@ SCutPoint Crossing(const SCutPoint& a, const SCutPoint& b, const SPlane& plane)
     const SCutPoint& p = swap ? b : a;
     const SCutPoint& q = swap ? a : b;
     const float k = (plane.edge - p.value[plane.axis]) / (q.value[plane.axis] - p.value[plane.axis]);
+    // The plane's own value is chosen in the loop, not stored over the interpolated one: a
+    // store at a varying index right before the point is copied out stalls the copy.
     SCutPoint r;
     for (int i = 0; i < 5; ++i)
-        r.value[i] = p.value[i] + (q.value[i] - p.value[i]) * k;
-    r.value[plane.axis] = plane.edge;
+        r.value[i] = i == plane.axis ? plane.edge : p.value[i] + (q.value[i] - p.value[i]) * k;
     return r;
 }
 
@@ -358,7 +359,9 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                 if (!(ox > 0.0f))
                     continue;
                 shown += ox * oy;
-                SPiece piece;
+                // Written in place: a piece built aside and copied in was read back right after
+                // its stores at a varying index, which stalls the copy.
+                SPiece& piece = pieces.emplace_back();
                 piece.count = 0;
                 if (!allU)
                 {
@@ -370,7 +373,6 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                     piece.planes[piece.count++] = SPlane{1, y0 / height, true};
                     piece.planes[piece.count++] = SPlane{1, y1 / height, false};
                 }
-                pieces.push_back(piece);
             }
         }
     }

@@ -5,6 +5,7 @@
 // units are put in, and the focus list of the units the rooms drew.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,65 @@ TEST(RoomDrawOrder, CyclesAreBrokenByTheFewestUnresolvedDependencies)
     EXPECT_TRUE(order.Sort({}).empty());
 }
 
+TEST(KeptDrawOrder, AnyChangeTheSortReadsSortsAgainAndNothingElseDoes)
+{
+    // A wall with a plain object in front of it and one behind; two overlapping plain objects;
+    // two overlapping walls ordered by their depth points. Each change below alters the order
+    // a fresh sort gives, so a kept order that missed it would show.
+    std::vector<CVector2> wallPoints = kWall;
+    auto base = [&] {
+        SDrawItem lowerWall = Line(310, 0, 410, 100, kWall);
+        lowerWall.depthPoint.y = 120.0f;
+        return std::vector<SDrawItem>{Line(0, 0, 100, 100, wallPoints), Item(40, 40, 60, 90, 80.0f),
+                                      Item(40, 10, 60, 60, 20.0f),      Item(200, 0, 260, 100, 50.0f),
+                                      Item(220, 0, 280, 100, 60.0f),    Line(300, 0, 400, 100, kWall),
+                                      lowerWall};
+    };
+    struct SCase
+    {
+        const char* what;
+        std::function<void(std::vector<SDrawItem>&)> change;
+    };
+    const SCase cases[] = {
+        {"an object moved lower on screen",
+         [](std::vector<SDrawItem>& items) { items[3].depthKey = items[3].depthPoint.y = 70.0f; }},
+        {"a wall's outline moved in place (the same points borrowed)",
+         [&](std::vector<SDrawItem>&) {
+             for (CVector2& point : wallPoints)
+                 point.y = 5.0f;
+         }},
+        {"only the depth point moved", [](std::vector<SDrawItem>& items) { items[1].depthPoint.y = 30.0f; }},
+        {"only the rectangle moved apart", [](std::vector<SDrawItem>& items) { items[4].rect = {500, 0, 560, 100}; }},
+        {"an object added", [](std::vector<SDrawItem>& items) { items.push_back(Item(210, 0, 230, 100, 10.0f)); }},
+        {"an object removed", [](std::vector<SDrawItem>& items) { items.erase(items.begin() + 2); }},
+        {"two candidates swapped in the list", [](std::vector<SDrawItem>& items) { std::swap(items[3], items[4]); }},
+        {"two walls become units (no order between units)",
+         [](std::vector<SDrawItem>& items) { items[5].unit = items[6].unit = true; }},
+    };
+    for (const SCase& c : cases) {
+        wallPoints = kWall;
+        std::vector<SDrawItem> items = base();
+        HotelLevel::CKeptDrawOrder kept;
+        CRoomDrawOrder sorter;
+        const std::vector<int32_t> before = kept.Order(items, sorter);
+        ASSERT_EQ(before, CRoomDrawOrder().Sort(items)) << c.what;
+        EXPECT_EQ(kept.Order(items, sorter), before) << c.what;
+        EXPECT_EQ(kept.GetSortCount(), 1) << c.what << ": nothing changed, the kept order serves";
+        c.change(items);
+        const std::vector<int32_t> fresh = CRoomDrawOrder().Sort(items);
+        ASSERT_NE(fresh, before) << c.what << ": the case must change the order";
+        EXPECT_EQ(kept.Order(items, sorter), fresh) << c.what;
+        EXPECT_EQ(kept.GetSortCount(), 2) << c.what;
+        EXPECT_EQ(kept.Order(items, sorter), fresh) << c.what;
+        EXPECT_EQ(kept.GetSortCount(), 2) << c.what << ": kept again";
+    }
+    // No candidates: nothing to draw, whatever was kept.
+    HotelLevel::CKeptDrawOrder kept;
+    CRoomDrawOrder sorter;
+    kept.Order(base(), sorter);
+    EXPECT_TRUE(kept.Order({}, sorter).empty());
+}
+
 // ---- On small generated rooms ----
 
 class RoomDrawing : public CLevelFixture
@@ -230,6 +290,64 @@ TEST_F(RoomDrawing, ARoomOrdersItsObjectsAndUnitsAndLeavesTheDraggedUnitToTheLev
     level.Units().SelectUnit(&held);
     held.held = 1;
     EXPECT_EQ(DrawOrder(hall), (std::vector<std::string>{"apart", "back", "unit-50002", "front"}));
+}
+
+TEST_F(RoomDrawing, ARoomKeepsItsOrderWhileNothingMovesAndOrdersAgainWhenAUnitMovesComesOrGoes)
+{
+    m_builder->Room("hall", 1, {100, 100, 130, 130}, true);
+    const auto p = DemoGame::CellToWorld(115, 115);
+    m_builder->Object("Objects", "front", "", 0, p.x, p.y + 30.0f, 60, 80, "armchair");
+    m_builder->Object("Objects", "back", "", 0, p.x + 10.0f, p.y, 60, 80, "fridge");
+    CHotelLevel& level = LoadBuilt();
+    CHotelRoom& hall = *level.Rooms().FindRoom(1);
+    // The room's own order, as its drawing takes it.
+    auto kept = [&] {
+        std::vector<SDrawItem> items;
+        const Engine::Geometry::CRectF everything{-100000.0f, -100000.0f, 100000.0f, 100000.0f};
+        hall.GatherDrawCandidates(everything, items);
+        std::vector<std::string> names;
+        for (int32_t index : hall.OrderDrawCandidates(items)) {
+            const auto* unit = Engine::DynamicCast<CHotelUnit>(items[size_t(index)].object);
+            names.push_back(unit ? "unit-" + std::to_string(unit->id) : items[size_t(index)].object->GetName().c_str());
+        }
+        return names;
+    };
+    auto putInRoom = [&] {
+        for (const auto& [id, unit] : level.Units().GetUnits())
+            level.Drawing().GetUnitFrame(id).inRoom = false;
+        hall.ClearUnits();
+        level.Drawing().AssignUnitsToRoom(&hall);
+    };
+    for (int32_t id : {kFirstCharacterId, kSecondCharacterId, kDogId})
+        PlaceUnit(id, 400, 400);
+    const CVector2 between = level.Navigation().WorldToCell(p.x + 10.0f, p.y + 15.0f);
+    PlaceUnit(kFirstCharacterId, between.x, between.y);
+    putInRoom();
+    const std::vector<std::string> first{"back", "unit-50001", "front"};
+    EXPECT_EQ(kept(), first);
+    const int64_t sorts = hall.GetKeptDrawOrder().GetSortCount();
+    EXPECT_EQ(kept(), first);
+    EXPECT_EQ(hall.GetKeptDrawOrder().GetSortCount(), sorts) << "nothing moved: the kept order serves";
+
+    struct SStep
+    {
+        const char* what;
+        float worldX, worldY; // where the character goes (its feet), or off the room
+        std::vector<std::string> expected;
+    };
+    const SStep steps[] = {
+        {"the character walks in front of the armchair", p.x + 10.0f, p.y + 60.0f, {"back", "front", "unit-50001"}},
+        {"and back behind it", p.x + 10.0f, p.y + 15.0f, first},
+        {"and out of the room", 0.0f, 0.0f, {"back", "front"}},
+        {"and in again behind the fridge", p.x + 10.0f, p.y - 20.0f, {"unit-50001", "back", "front"}},
+    };
+    for (const SStep& step : steps) {
+        const CVector2 cell = step.worldX == 0.0f ? CVector2{400.0f, 400.0f}
+                                                  : level.Navigation().WorldToCell(step.worldX, step.worldY);
+        PlaceUnit(kFirstCharacterId, cell.x, cell.y);
+        putInRoom();
+        EXPECT_EQ(kept(), step.expected) << step.what;
+    }
 }
 
 TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawTheirFocusList)
