@@ -213,6 +213,8 @@ void CTextureAtlas::Free(CAtlasPlace* place)
     if (!place || !place->m_live)
         return;
     place->m_live = false;
+    // A dead place keeps no page alive (handles may hold it past the atlas).
+    place->m_page.Reset();
     --m_placeCount;
     GiveBack(SBlock{place->m_pageIndex, place->m_x, place->m_y}, place->m_block);
 }

@@ -32,7 +32,7 @@ class CAtlasPlace : public CReferenced
 
 public:
     bool IsLive() const { return m_live; }
-    // The page's handle, which a draw binds.
+    // The page's handle, which a draw binds (null once the place is dead).
     const ref_ptr<CTextureHandle>& GetPage() const { return m_page; }
     int32_t GetPageIndex() const { return m_pageIndex; }
     int32_t GetX() const { return m_x; }
