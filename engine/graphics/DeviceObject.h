@@ -80,6 +80,10 @@ struct CTextureDescription
     int32_t formatRequest = -1; // wanted alpha bits; negative asks for 8
     int32_t colorDither = 1;
     int32_t alphaDither = 0;
+    // The driver may leave the upload to the first draw that binds the texture (the bitmap
+    // keeps its pixels until then): a picture drawn only from a shared atlas page never takes
+    // texture memory of its own.
+    uint8_t deferUpload = 0;
 };
 
 // ---- Helpers of the drivers' texture uploads ----
@@ -103,6 +107,9 @@ public:
     virtual void InitFromDescription(const CTextureDescription& description) = 0;
     // Releases the platform texture and, with the drop-bitmap flag, the bitmap reference.
     virtual void ReleaseAll() = 0;
+    // True while an upload the description let the driver defer has not happened yet (the
+    // bitmap's pixels are still needed then).
+    virtual bool IsUploadDeferred() const { return false; }
 
     const CTextureDescription& GetDescription() const { return m_description; }
 

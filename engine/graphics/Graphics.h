@@ -86,6 +86,11 @@ public:
     virtual void OnMouseMove(int32_t /*x*/, int32_t /*y*/) {}
     virtual ~CGraphics();
     virtual bool IsSoftware() { return false; }
+    // The side of the largest square texture the driver makes without shrinking it; 0 when
+    // the driver does not say (the texture atlas then makes no pages).
+    virtual int32_t GetMaxTextureSize() const { return 0; }
+    // Bytes of texture memory the driver can still give; negative when it does not say.
+    virtual int64_t GetAvailableTextureMemory() const { return -1; }
     virtual void SetLight(int32_t index, const SLight& light) = 0;
     virtual void SetMaterial(int32_t face, const SMaterial& material) = 0;
     virtual void SetFog(const SFog& fog) = 0;

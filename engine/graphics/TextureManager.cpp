@@ -1,10 +1,26 @@
 #include "engine/graphics/TextureManager.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
 
 namespace Engine::Graphics {
+
+CTextureManager::CTextureManager(CGraphics* device) : m_device(device)
+{
+    const char* setting = std::getenv("ORV_TEXTURE_ATLAS");
+    EnableAtlas(!(setting && std::strcmp(setting, "0") == 0));
+}
+
+void CTextureManager::EnableAtlas(bool enabled)
+{
+    if (enabled && !m_atlas && m_device)
+        m_atlas = std::make_unique<CTextureAtlas>(m_device);
+    m_atlasOn = enabled;
+}
 
 CTextureManager::~CTextureManager()
 {
@@ -13,6 +29,8 @@ CTextureManager::~CTextureManager()
         const char* name = entry.name.GetLength() > 0 ? entry.name.c_str() : "<null>";
         CLog::Get().WriteLine("CTextureManager::~CTextureManager() : NOT DELETED TEXTURE: Name = '%s', RefCount = %d",
                               name, entry.useCount);
+        if (m_atlas)
+            m_atlas->Free(entry.place.Get());
     }
     m_entries.clear();
 }
@@ -29,6 +47,7 @@ void CTextureManager::Create(ref_ptr<CTextureHandle>& handle, const ref_ptr<CBit
             {
                 ++entry.useCount;
                 handle = new CTextureHandle(this, entry.texture.Get());
+                handle->SetAtlasPlace(entry.place);
                 return;
             }
         }
@@ -42,18 +61,36 @@ void CTextureManager::Create(ref_ptr<CTextureHandle>& handle, const ref_ptr<CBit
     description.colorDither = colorDither;
     description.alphaDither = alphaDither;
 
+    // The copy on a shared page is made first: the driver may free the bitmap's pixels.
+    ref_ptr<CAtlasPlace> place;
+    if (m_atlas && m_atlasOn)
+        place = m_atlas->Place(description);
+    // Drawn from the page where the draw queue can, the own texture is made only for draws
+    // that bind it.
+    description.deferUpload = place ? 1 : 0;
     ref_ptr<CHardwareTexture> texture;
-    if (m_device)
-        m_device->CreateHardwareTexture(texture, description);
-    if (!texture.IsAlive())
-        throw CException("CTextureManager::Create(...) : FAILED");
+    try
+    {
+        if (m_device)
+            m_device->CreateHardwareTexture(texture, description);
+        if (!texture.IsAlive())
+            throw CException("CTextureManager::Create(...) : FAILED");
+    }
+    catch (...)
+    {
+        if (m_atlas)
+            m_atlas->Free(place.Get());
+        throw;
+    }
 
     SEntry entry;
     entry.texture = texture;
     entry.name = CString(name);
     entry.useCount = 1;
+    entry.place = place;
     m_entries.push_back(entry);
     handle = new CTextureHandle(this, texture.Get());
+    handle->SetAtlasPlace(place);
 }
 
 void CTextureManager::Release(CHardwareTexture* texture)
@@ -67,7 +104,11 @@ void CTextureManager::Release(CHardwareTexture* texture)
         if (held != texture)
             continue;
         if (--it->useCount <= 0)
+        {
+            if (m_atlas)
+                m_atlas->Free(it->place.Get());
             m_entries.erase(it);
+        }
         return;
     }
 }

@@ -2,11 +2,13 @@
 // The device's texture manager, texture handles and texture holders. Owners hold
 // handles, never textures; a holder releases its handles as a group.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
 #include "engine/core/text/String.h"
 #include "engine/graphics/DeviceObject.h"
+#include "engine/graphics/TextureAtlas.h"
 
 namespace Engine::Graphics {
 
@@ -20,12 +22,23 @@ class CTextureHandle : public CReferenced
 public:
     CTextureHandle(CTextureManager* manager, CHardwareTexture* texture) : m_texture(texture), m_manager(manager) {}
 
-    void SetTexture(CHardwareTexture* texture) { m_texture = texture; }
+    // Another texture (or none) also ends the handle's place on a shared page.
+    void SetTexture(CHardwareTexture* texture)
+    {
+        m_texture = texture;
+        m_place.Reset();
+    }
     const ref_ptr<CHardwareTexture>& GetTexture() const { return m_texture; }
     CTextureManager* GetManager() const { return m_manager; }
 
+    // The copy of the texture's pixels on a shared page of the device's atlas: null when it
+    // has none, or when the page's block no longer holds them.
+    const CAtlasPlace* GetAtlasPlace() const { return m_place && m_place->IsLive() ? m_place.Get() : nullptr; }
+    void SetAtlasPlace(const ref_ptr<CAtlasPlace>& place) { m_place = place; }
+
 private:
     ref_ptr<CHardwareTexture> m_texture;
+    ref_ptr<CAtlasPlace> m_place;
     CTextureManager* m_manager = nullptr;
 };
 
@@ -34,9 +47,16 @@ class CTextureManager : public CReferenced
     ORV_CLASS_DESC_BASE(CTextureManager, CReferenced)
 
 public:
-    explicit CTextureManager(CGraphics* device) : m_device(device) {}
+    // With the atlas on, textures it admits also get a copy on its shared pages (see
+    // TextureAtlas.h); the switch ORV_TEXTURE_ATLAS=0 in the environment turns it off.
+    explicit CTextureManager(CGraphics* device);
     // Logs every entry still present, then removes them.
     ~CTextureManager() override;
+
+    // Turns the atlas on or off for textures created from now on (those that have a place
+    // keep it until they go).
+    void EnableAtlas(bool enabled);
+    CTextureAtlas* GetAtlas() const { return m_atlas.get(); }
 
     // A new handle on a shared texture (same non-null name) or on a new one made by the
     // driver; throws "CTextureManager::Create(...) : FAILED" when the driver cannot.
@@ -53,12 +73,15 @@ public:
         ref_ptr<CHardwareTexture> texture;
         CString name;
         int32_t useCount = 0;
+        ref_ptr<CAtlasPlace> place;
     };
     const std::vector<SEntry>& GetEntries() const { return m_entries; }
 
 private:
     std::vector<SEntry> m_entries;
     CGraphics* m_device = nullptr;
+    std::unique_ptr<CTextureAtlas> m_atlas;
+    bool m_atlasOn = false;
 };
 
 class CTextureHolder

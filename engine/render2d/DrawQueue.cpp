@@ -96,7 +96,7 @@ bool QuadsOverlap(const SQuadBounds& a, const SQuadBounds& b)
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
 }
 
-// Groups the quads of a flush that keeps queue order into batches of one texture and flags
+// Groups the quads of a flush that keeps queue order into batches of one binding and flags
 // without changing a pixel of the result: a quad joins the latest batch of its texture and
 // flags when it overlaps no quad of the batches after that one (quads queued before it that
 // would now be drawn after it); otherwise it starts a batch after the others. Only quads that
@@ -132,7 +132,7 @@ int32_t GroupQuads(const SDrawSortKey* keys, const SVertex2D* quads, const uint8
         for (int32_t g = groupCount - 1; g >= 0; --g)
         {
             const SGroup& group = groups[size_t(g)];
-            if (group.texture == keys[i].texture && group.flags == keys[i].flags)
+            if (group.texture == keys[i].batch && group.flags == keys[i].flags)
             {
                 target = g;
                 break;
@@ -147,7 +147,7 @@ int32_t GroupQuads(const SDrawSortKey* keys, const SVertex2D* quads, const uint8
         if (target < 0)
         {
             target = groupCount++;
-            groups[size_t(target)] = SGroup{keys[i].texture, keys[i].flags, r, i, i, 1};
+            groups[size_t(target)] = SGroup{keys[i].batch, keys[i].flags, r, i, i, 1};
             continue;
         }
         SGroup& group = groups[size_t(target)];
@@ -230,6 +230,7 @@ void CDrawQueueStorage::AllocateCommands()
     m_order.assign(size_t(kCommandCapacity), 0);
     m_keys.assign(size_t(kCommandCapacity), SDrawSortKey{});
     m_batches.assign(size_t(kCommandCapacity), SBatch{});
+    m_pages.assign(size_t(kCommandCapacity), nullptr);
     m_commandCapacity = kCommandCapacity;
     m_commandCount = 0;
 }
@@ -250,6 +251,7 @@ void CDrawQueueStorage::FreeCommands()
     m_order.clear();
     m_keys.clear();
     m_batches.clear();
+    m_pages.clear();
     m_commandCapacity = 0;
     m_commandCount = 0;
 }
@@ -394,9 +396,11 @@ void CDrawQueue::Flush(bool sort)
             const CDrawQueueStorage::SBatch& batch = s.m_batches[size_t(b)];
             if (batch.quads <= 0)
                 continue;
-            const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(at)])];
+            const int32_t firstIndex = s.m_order[size_t(at)];
+            const CDrawCommand& first = s.m_commands[size_t(firstIndex)];
             const uint32_t flags = first.flags & kDrawBatchBits;
-            device.SetTexture(0, LiveTextureRef(first.texture));
+            CTextureHandle* page = s.m_pages[size_t(firstIndex)];
+            device.SetTexture(0, page ? ref_ptr<CTextureHandle>(page) : LiveTextureRef(first.texture));
             ApplyFlags(device, cache, flags);
             device.DrawPrimitive(PRIMITIVE_QUAD_LIST, s.m_vertexBuffer, firstQuad, batch.quads, nullptr);
             if (flags & DRAW_LINEAR)
@@ -418,7 +422,15 @@ void CDrawQueue::Flush(bool sort)
         std::array<uint8_t, CDrawQueueStorage::kCommandCapacity> built{};
         SVertex2D* staged = s.m_vertices.data();
         for (int32_t i = 0; i < n; ++i)
+        {
             built[size_t(i)] = BuildQuad(context, s.m_commands[size_t(i)], staged + size_t(i) * 4) ? 1 : 0;
+            CTextureHandle* page = built[size_t(i)]
+                                       ? MoveQuadOntoPage(s.m_commands[size_t(i)], staged + size_t(i) * 4)
+                                       : nullptr;
+            s.m_pages[size_t(i)] = page;
+            if (page)
+                s.m_keys[size_t(i)].batch = reinterpret_cast<uintptr_t>(page);
+        }
         const int32_t batchCount =
             GroupQuads(s.m_keys.data(), staged, built.data(), n, s.m_order.data(), s.m_batches.data());
         int32_t quadTotal = 0;
@@ -440,8 +452,60 @@ void CDrawQueue::Flush(bool sort)
         s.m_commandCount = 0;
         return;
     }
+    if (!records)
+    {
+        // The quads in the sorted order, each onto its texture's shared page where it may;
+        // batches are the runs of quads that bind the same and have equal flags & 0x7C4.
+        CQuadContext context(device);
+        SVertex2D* staged = s.m_vertices.data();
+        int32_t quadTotal = 0;
+        int32_t batchCount = 0;
+        uintptr_t lastBind = 0;
+        uint32_t lastFlags = 0;
+        for (int32_t k = 0; k < n; ++k)
+        {
+            const SDrawSortKey& key = s.m_keys[size_t(k)];
+            const CDrawCommand& c = s.m_commands[size_t(key.index)];
+            SVertex2D* out = staged + size_t(quadTotal) * 4;
+            if (!BuildQuad(context, c, out))
+                continue;
+            CTextureHandle* page = MoveQuadOntoPage(c, out);
+            s.m_pages[size_t(key.index)] = page;
+            const uintptr_t bind = page ? reinterpret_cast<uintptr_t>(page) : key.texture;
+            if (quadTotal > 0 && bind == lastBind && key.flags == lastFlags)
+            {
+                ++s.m_batches[size_t(batchCount) - 1].quads;
+                ++s.m_batches[size_t(batchCount) - 1].commands;
+            }
+            else
+            {
+                s.m_batches[size_t(batchCount++)] = CDrawQueueStorage::SBatch{1, 1};
+            }
+            lastBind = bind;
+            lastFlags = key.flags;
+            s.m_order[size_t(quadTotal++)] = key.index;
+        }
+        const int32_t vertexTotal = quadTotal * 4;
+        if (vertexTotal > 0)
+        {
+            const int32_t position = bufferPosition(vertexTotal);
+            CVertexBuffer& buffer = *s.m_vertexBuffer;
+            buffer.Lock(position * int32_t(sizeof(SVertex2D)), vertexTotal * int32_t(sizeof(SVertex2D)), position == 0);
+            std::memcpy(buffer.GetData(), staged, size_t(vertexTotal) * sizeof(SVertex2D));
+            buffer.Unlock();
+            drawBatches(batchCount, position / 4);
+            s.m_vertexPosition += vertexTotal;
+        }
+        s.m_commandCount = 0;
+        return;
+    }
+
+    // Recorded for the dirty-rectangle tracker: every quad with its own texture.
     for (int32_t i = 0; i < n; ++i)
+    {
         s.m_order[size_t(i)] = s.m_keys[size_t(i)].index;
+        s.m_pages[size_t(i)] = nullptr;
+    }
 
     // Batches: runs of equal live texture and equal flags & 0x7C4.
     int32_t batchCount = 0;
@@ -545,8 +609,8 @@ void ResetTextureFilter(CGraphics& device)
 
 SDrawSortKey MakeDrawSortKey(const CDrawCommand& command, int32_t index)
 {
-    return SDrawSortKey{reinterpret_cast<uintptr_t>(GetLiveTexture(command.texture)),
-                        command.flags & kDrawBatchBits, index};
+    const auto texture = reinterpret_cast<uintptr_t>(GetLiveTexture(command.texture));
+    return SDrawSortKey{texture, command.flags & kDrawBatchBits, index, texture};
 }
 
 void SortDrawKeys(SDrawSortKey* keys, int32_t count)

@@ -34,11 +34,14 @@ struct SFloatRect
 // batch bits (flags & 0x7C4) and its place in the queue, which breaks ties so that commands
 // with equal keys keep the order in which they were queued (overlapping sprites then do not
 // swap from frame to frame). The order is that of CompareDrawCommands, ties by queue place.
+// `batch` is what the command's quad binds when it is drawn: its texture, or the shared page
+// its quad was moved onto; quads of one batch bind the same.
 struct SDrawSortKey
 {
     uintptr_t texture = 0;
     uint32_t flags = 0;
     int32_t index = 0;
+    uintptr_t batch = 0;
 };
 
 SDrawSortKey MakeDrawSortKey(const CDrawCommand& command, int32_t index);
@@ -118,6 +121,8 @@ private:
     std::vector<SDrawSortKey> m_keys;
     int32_t m_commandCapacity = 0;
     std::vector<SBatch> m_batches;
+    // Per command of a flush: the shared page its quad draws from, null for its own texture.
+    std::vector<CTextureHandle*> m_pages;
     int32_t m_commandCount = 0;
     std::unique_ptr<CAnimSpriteInstance> m_solidImage;
 };

@@ -360,6 +360,26 @@ bool BuildQuad(CQuadContext& context, const CDrawCommand& c, SVertex2D out[4])
     return true;
 }
 
+CTextureHandle* MoveQuadOntoPage(const CDrawCommand& command, SVertex2D quad[4])
+{
+    if (command.flags & DRAW_LINEAR)
+        return nullptr;
+    const CTextureHandle* texture = GetLiveTexture(command.texture);
+    const CAtlasPlace* place = texture ? texture->GetAtlasPlace() : nullptr;
+    if (!place)
+        return nullptr;
+    for (int i = 0; i < 4; ++i)
+        if (!(quad[i].u >= 0.0f && quad[i].u <= 1.0f && quad[i].v >= 0.0f && quad[i].v <= 1.0f))
+            return nullptr;
+    const float scale = place->GetScale();
+    for (int i = 0; i < 4; ++i)
+    {
+        quad[i].u = place->GetOffsetU() + quad[i].u * scale;
+        quad[i].v = place->GetOffsetV() + quad[i].v * scale;
+    }
+    return place->GetPage().Get();
+}
+
 void ExpandImageCommand(CAnimSpriteInstance& image, const CDrawCommand& c, CDrawQueue* queue)
 {
     SprFile::IAnimSprite* sprite = image.GetAnimSprite();

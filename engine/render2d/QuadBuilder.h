@@ -48,6 +48,13 @@ bool BuildQuad(CQuadContext& context, const CDrawCommand& command, SVertex2D out
 // The same for a single quad, with a context of its own.
 bool BuildQuad(CGraphics& device, const CDrawCommand& command, SVertex2D out[4]);
 
+// Moves a built quad's texture coordinates onto the shared page that holds a copy of the
+// command's texture (see TextureAtlas.h) and returns the page's handle, when the quad may be
+// drawn from there: point sampled (linear filtering would read the page's texels across the
+// picture's edge) and every coordinate inside the picture (beyond it the picture's own texture
+// repeats, the page does not). Otherwise null, the quad unchanged.
+CTextureHandle* MoveQuadOntoPage(const CDrawCommand& command, SVertex2D quad[4]);
+
 // Emits one command per visible piece and tile: into the queue (allocated, not committed
 // again) or, without one, drawn at once.
 void ExpandImageCommand(CAnimSpriteInstance& image, const CDrawCommand& command, CDrawQueue* queue);

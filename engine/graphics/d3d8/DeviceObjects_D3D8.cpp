@@ -45,12 +45,23 @@ void CHardwareTexture_D3D8::ReleaseAll()
 void CHardwareTexture_D3D8::InitFromDescription(const CTextureDescription& description)
 {
     m_description = description;
+    m_deferred = description.deferUpload != 0 && BitmapHasPixels(description.bitmap.Get());
+    if (!m_deferred)
+        Upload();
+}
+
+void CHardwareTexture_D3D8::UploadIfDeferred()
+{
+    if (!m_deferred)
+        return;
+    m_deferred = false;
     Upload();
 }
 
 void CHardwareTexture_D3D8::RestoreDeviceResources()
 {
-    if (m_texture)
+    // A texture never bound yet stays deferred: its pixels wait in the bitmap.
+    if (m_texture || m_deferred)
         return;
     // A bitmap whose pixels are gone cannot be uploaded again here. Its owner uploads it again
     // (sprite files do so through their manager); until then the texture stays empty, which

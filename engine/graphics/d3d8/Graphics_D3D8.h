@@ -28,6 +28,10 @@ public:
     void InitFromDescription(const CTextureDescription& description) override;
     void ReleaseAll() override;
 
+    bool IsUploadDeferred() const override { return m_deferred; }
+    // The upload the description let wait, at the first bind (throws as the upload does).
+    void UploadIfDeferred();
+
     Platform::IDirect3DTexture8* GetD3DTexture() const { return m_texture; }
     // Edge length of the square texture, 0 when none was made.
     int32_t GetSize() const { return m_size; }
@@ -43,6 +47,7 @@ private:
     Platform::IDirect3DTexture8* m_texture = nullptr;
     int32_t m_size = 0;
     size_t m_formatIndex = 0;
+    bool m_deferred = false;
 };
 
 class CVertexBuffer_D3D8 : public CVertexBuffer
@@ -166,6 +171,8 @@ public:
     // ---- Driver interface ----
     bool IsHardware() override { return true; }
     bool IsSoftware() override { return false; }
+    int32_t GetMaxTextureSize() const override;
+    int64_t GetAvailableTextureMemory() const override;
     void SetCursor(bool show, bool shownBefore, int32_t kind, bool inside) override;
     void SetLight(int32_t index, const SLight& light) override;
     void SetMaterial(int32_t face, const SMaterial& material) override;

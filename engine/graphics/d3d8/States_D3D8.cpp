@@ -511,6 +511,7 @@ void CGraphics_D3D8::SetTexture(int32_t stage, const ref_ptr<CTextureHandle>& te
         m_device->SetTexture(DWORD(stage), nullptr);
         return;
     }
+    hardware->UploadIfDeferred();
     m_device->SetTexture(DWORD(stage), hardware->GetD3DTexture());
     // A bound texture samples with the nearest texel until its user asks for more.
     RequestStageFilters(stage, FILTER_POINT, FILTER_POINT);
@@ -692,6 +693,19 @@ void CGraphics_D3D8::CreateHardwareTexture(ref_ptr<CHardwareTexture>& out, const
     ref_ptr<CHardwareTexture_D3D8> texture = new CHardwareTexture_D3D8(this);
     texture->InitFromDescription(description);
     out = texture;
+}
+
+int32_t CGraphics_D3D8::GetMaxTextureSize() const
+{
+    Platform::D3DCAPS8 caps;
+    if (!m_device || FAILED(m_device->GetDeviceCaps(&caps)))
+        return 0;
+    return int32_t(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight));
+}
+
+int64_t CGraphics_D3D8::GetAvailableTextureMemory() const
+{
+    return m_device ? int64_t(m_device->GetAvailableTextureMem()) : -1;
 }
 
 void CGraphics_D3D8::CreateRenderTarget(ref_ptr<CRenderTarget>& out, int32_t width, int32_t height,

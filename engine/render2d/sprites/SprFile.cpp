@@ -95,7 +95,12 @@ void CSprBitmap::RefreshTexture()
 {
     if (CTextureHandle* handle = GetLiveTexture(texture))
         if (CHardwareTexture* hardware = handle->GetTexture().Get())
+        {
             hardware->RestoreDeviceResources();
+            // A texture whose upload waits for its first bind still needs the pixels.
+            if (hardware->IsUploadDeferred())
+                return;
+        }
     bool allRelease = true;
     bool anyOption = false;
     GetUserFlags(allRelease, anyOption);

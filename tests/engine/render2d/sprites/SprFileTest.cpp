@@ -142,6 +142,9 @@ TEST_F(SprFiles, DeferredTexturesComeFromTheResidencyJob)
 
 TEST_F(SprFiles, ReloadBitmapsByGroupWithProgress)
 {
+    // Textures uploaded at load, as without the atlas (whose pictures upload at their first
+    // bind, before and after a reset alike: tested with the atlas).
+    m_driver->GetTextureManager()->EnableAtlas(false);
     ref_ptr<CSprFile> loading = m_manager->LoadFile("spr/sprites.spr", false);
     ref_ptr<CSprFile> rest = m_manager->LoadFile("spr/other.spr", false);
     loading->reloadGroup = true;
