@@ -15,6 +15,7 @@
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/level/HotelInventory.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/ItemObjects.h"
 #include "game/level/SceneObjects.h"
@@ -748,6 +749,64 @@ TEST_F(ScreenLook, AtTheStartOfPlayNothingLyingAboutIsUnderTheDashboard)
     EXPECT_GT(inView, 0u) << "the first view shows things to pick up";
     for (const auto& spot : Level()->Objects().GetAchievements())
         EXPECT_FALSE(spot->IsVisible()) << "display spot " << spot->GetId() << " shows before its kind is collected";
+}
+
+
+// The inventory's shelf is one bar behind its whole row of items, from before the first to past
+// the last, centred on the row (its picture is a three-piece bar: drawn from a single piece, a
+// square stood beside the first item and the others lay on nothing).
+TEST_F(ScreenLook, TheInventoryShelfLiesBehindItsWholeRowOfItems)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(600, 300);
+    std::vector<int32_t> items;
+    for (const auto& object : Level()->Objects().GetObjects())
+        if (Engine::DynamicCast<HotelObjects::CInventoryItem>(object.Get()) && items.size() < 3)
+            items.push_back(object->GetId());
+    ASSERT_EQ(items.size(), 3u);
+    auto* inventory = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
+    ASSERT_TRUE(inventory);
+    for (size_t count : {size_t(1), size_t(3)}) {
+        SCOPED_TRACE(count);
+        while (Level()->GetInventory()->GetItems().size() < count)
+            Level()->GetInventory()->AddItem(
+                Level()->Objects().GetObjectById(items[Level()->GetInventory()->GetItems().size()]).Get());
+        Level()->Panels().RefreshInventoryPanel(-1);
+        RunFor(1.0);
+        // The row of shown items.
+        int32_t rowLeft = 100000, rowRight = -100000;
+        for (const auto& button : inventory->GetButtons())
+            if (button.IsAlive() && button->IsVisible(false)) {
+                rowLeft = std::min(rowLeft, button->GetScreenRect().left);
+                rowRight = std::max(rowRight, button->GetScreenRect().right);
+            }
+        ASSERT_LT(rowLeft, rowRight) << "the items show";
+        const SControlRect shelf = inventory->GetScreenRect();
+        ASSERT_LT(shelf.left, rowLeft);
+        ASSERT_GT(shelf.right, rowRight);
+        // What the shelf itself draws: its rectangle with and without it.
+        std::vector<uint32_t> with, without;
+        Frame([&] { with = Pixels(shelf); });
+        inventory->SetVisible(false);
+        Frame([&] { without = Pixels(shelf); });
+        inventory->SetVisible(true);
+        const int32_t width = shelf.Width(), height = shelf.Height();
+        int32_t first = width, last = -1;
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t n = 0;
+            for (int32_t y = 0; y < height; ++y)
+                n += D3D8DriverTest::Near(with[size_t(y * width + x)], without[size_t(y * width + x)], 8) ? 0 : 1;
+            if (n > height / 3) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        EXPECT_LE(shelf.left + first, rowLeft - 8) << "the shelf starts before the first item";
+        EXPECT_GE(shelf.left + last, rowRight + 8) << "the shelf reaches past the last item";
+        const int32_t shelfMiddle = shelf.left + (first + last) / 2, rowMiddle = (rowLeft + rowRight) / 2;
+        EXPECT_LE(std::abs(shelfMiddle - rowMiddle), 4) << "shelf " << shelfMiddle << ", row " << rowMiddle;
+    }
 }
 
 } // namespace
