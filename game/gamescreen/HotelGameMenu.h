@@ -90,6 +90,7 @@ public:
     // ---- The tutorial balloon (the hint reminder), the achievements dialog and the fireworks
     //      (HotelGameMenuAchievements.cpp) ----
     bool IsHintReminderVisible() const override;
+    bool IsHelpShowing() const override;
     // "tutorial-appear", the reminder's text 14501 from the locale key, the reminder fading in
     // and laid out by LayoutTutorialBalloon. A key the locale lacks is logged and nothing shows.
     void ShowTutorialBalloon(const char* key) override;

@@ -7,6 +7,7 @@
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
+#include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelAchieveDlg.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
@@ -40,6 +41,11 @@ bool CHotelGameMenu::IsHintReminderVisible() const
     return IsLiveDialog(m_dialogs.GetHintReminderDlg()) && m_dialogs.GetHintReminderDlg()->IsVisible(false);
 }
 
+bool CHotelGameMenu::IsHelpShowing() const
+{
+    return m_helpCorner.GetTutorialVisibility() > 0.0f;
+}
+
 void CHotelGameMenu::ShowTutorialBalloon(const char* key)
 {
     if (!IsLiveDialog(m_dialogs.GetHintReminderDlg()) || !key)
@@ -70,12 +76,10 @@ void CHotelGameMenu::LayoutTutorialBalloon()
     if (!IsLiveDialog(m_dialogs.GetHintReminderDlg()) || !balloon->IsVisible(false))
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
-    const int32_t screenWidth = device ? device->GetCurrentMode().width : 0;
     const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
     int32_t designWidth = 0, designHeight = 0;
     GetReferenceSize(designWidth, designHeight);
-    // 1. How much wider and taller than the design screen the screen is.
-    const int32_t dx = screenWidth - designWidth;
+    // 1. How much taller than the design screen the screen is.
     const int32_t t = screenHeight - designHeight;
     // 2. The button does not widen the balloon's measure.
     Engine::Controls::CBaseControl* button = balloon->GetChildByID(kBalloonButton);
@@ -83,22 +87,7 @@ void CHotelGameMenu::LayoutTutorialBalloon()
     SetShownBit(button, false);
     LayoutDialog(balloon);
     SetShownBit(button, buttonShown);
-    // 3. Its right edge on its place's left edge, its bottom on its place's bottom. The place
-    // lies at the screen's right side below the map, which keeps to the top right corner: the
-    // balloon keeps its distances to the right and top edges (lowered with the screen's height
-    // it stood in the middle of a taller screen, over what the lessons point at).
-    if (const PlaceSDK::CPlaceObject* object = balloon->GetPlaceObject()) {
-        const SPlaceRect placed = GetControlRect(*object);
-        const Engine::Controls::SControlRect rect = balloon->GetWindowRect();
-        const int32_t right = placed.x + dx;
-        const int32_t bottom = placed.y + placed.height;
-        balloon->SetRect(right - rect.Width(), bottom - rect.Height(), right, bottom);
-    }
-    if (auto* pointed = Engine::DynamicCast<CMenuHintReminderDialog>(balloon)) {
-        pointed->offsetX = dx;
-        pointed->offsetY = 0;
-    }
-    // 4. The game controls' dialog with its bottom on the screen's bottom.
+    // 3. The game controls' dialog with its bottom on the screen's bottom.
     if (IsLiveDialog(m_dialogs.GetGameControlsDlg()))
         if (const PlaceSDK::CPlaceObject* object = m_dialogs.GetGameControlsDlg()->GetPlaceObject()) {
             const SPlaceRect placed = GetControlRect(*object);
@@ -106,6 +95,29 @@ void CHotelGameMenu::LayoutTutorialBalloon()
             const int32_t bottom = placed.y + placed.height + t;
             m_dialogs.GetGameControlsDlg()->SetRect(placed.x, bottom - rect.Height(), placed.x + rect.Width(), bottom);
         }
+    // 4. The balloon's right edge on its place's left edge, its bottom on its place's bottom: at
+    // the design size that is right over the dog's button, its tail pointing down at it. On
+    // another screen the game controls keep their share of the screen, so the balloon keeps its
+    // distances to the button where the controls put it, and its tail still points at it.
+    const PlaceSDK::CPlaceObject* object = balloon->GetPlaceObject();
+    if (!object)
+        return;
+    const SPlaceRect placed = GetControlRect(*object);
+    const Engine::Controls::SControlRect rect = balloon->GetWindowRect();
+    int32_t right = placed.x;
+    int32_t bottom = placed.y + placed.height;
+    CMenuDogHintButton* dog = m_dialogs.GetDogHintButton();
+    if (PlaceSDK::CPlaceObject* dogPlace = dog ? dog->GetPlaceObject() : nullptr) {
+        const SPlaceRect designed = GetControlRect(*dogPlace);
+        const Engine::Controls::SControlRect now = dog->GetScreenRect();
+        right += now.left - designed.x;
+        bottom += now.top - designed.y;
+    }
+    balloon->SetRect(right - rect.Width(), bottom - rect.Height(), right, bottom);
+    if (auto* pointed = Engine::DynamicCast<CMenuHintReminderDialog>(balloon)) {
+        pointed->offsetX = right - placed.x;
+        pointed->offsetY = bottom - placed.y - placed.height;
+    }
 }
 
 void CHotelGameMenu::FillAchievementsDialog(std::map<int32_t, int32_t>& counts)

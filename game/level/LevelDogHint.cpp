@@ -383,9 +383,10 @@ void CLevelDogHint::AutoApply()
 void CLevelDogHint::UpdateHintReminders(double dt)
 {
     IHotelGameInterface* ui = m_level.GetGameInterface();
-    // The reminders wait while someone talks: their balloon shows at the view's top right, and
-    // stood over the talk at the desk.
-    const bool held = (ui && ui->IsHintReminderVisible()) || m_level.Talk().IsAnyoneTalking();
+    // The reminders wait while someone talks (a balloon over a talk hides it) and while the help
+    // corner shows a lesson: the reminder stands over the dog's button, where the guide and its
+    // balloon stand, and would hide what the lesson asks for.
+    const bool held = (ui && (ui->IsHintReminderVisible() || ui->IsHelpShowing())) || m_level.Talk().IsAnyoneTalking();
     if (remindersShown < m_level.Resources().GetIntSetting(kHintButtonNotPressedHintTimes) &&
         m_level.GetScreenMode() == kModePlay && !held) {
         timeWithoutHint += dt;

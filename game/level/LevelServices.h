@@ -418,6 +418,9 @@ public:
     virtual bool IsDialogOpen() const = 0;
     // Whether the hint-reminder dialog is on screen.
     virtual bool IsHintReminderVisible() const = 0;
+    // Whether the help corner shows a tutorial text (the guide and its balloon stand over the
+    // dog's button, where the hint reminder shows).
+    virtual bool IsHelpShowing() const { return false; }
     // Shows the tutorial balloon with the locale text of the key.
     virtual void ShowTutorialBalloon(const char* key) = 0;
     // Enables the five dashboard buttons 4000 .. 4004 from the level's flags.

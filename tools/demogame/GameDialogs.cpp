@@ -24,7 +24,7 @@ constexpr double kDialogsPi = 3.14159265358979323846;
 constexpr int kTipEnd = 12, kTipFill = 4, kTipNotch = 24, kTipBody = 30, kTipArrow = 10;
 constexpr int kSkipIcon = 24;
 // The button prints its caption centred at (82, 75): the plate is as wide as that centre needs.
-constexpr int kDogHintWidth = 164, kDogHintHeight = 96;
+constexpr int kDogHintWidth = 164, kDogHintHeight = 96, kDogHintLeft = 8, kDogHintTop = 606;
 constexpr int kHelperSize = 96;
 constexpr int kHelpButton = 28;
 constexpr int kPauseButton = 48;
@@ -502,7 +502,8 @@ void AddGameControlsExtras(CPlaceBuilder& place)
             "CMenuButton", 50010);
     // The dog's hints: the bone button above the dashboard buttons.
     DlgControl(place,
-            place.Sprite(layer, "doghint", "spr/controls.spr", "dog-hint", 0, 8, 606, kDogHintWidth, kDogHintHeight),
+            place.Sprite(layer, "doghint", "spr/controls.spr", "dog-hint", 0, kDogHintLeft, kDogHintTop, kDogHintWidth,
+                         kDogHintHeight),
             "CMenuDogHintButton", 50017);
     // The help: the hotel dog, its balloon with the text and the close button, the open button.
     DlgControl(place, place.Sprite(layer, "helper", "spr/controls.spr", "helper-dog", 0, 8, 496, kHelperSize, kHelperSize),
@@ -539,11 +540,11 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     NoteDialog(place, "IntroDlg0", "CMenuIntroDialog", "intro-baloon", 160, 220, kIntroNoteWidth, 120, 14001);
     NoteDialog(place, "IntroDlg1", "CMenuIntroDialog", "intro-baloon", 524, 260, kIntroNoteWidth, 120, 14001);
     {
-        // The tutorial balloon is laid out with its right edge on its place's left edge and its
-        // bottom on its place's bottom: placed at the screen's right edge below the map, it
-        // shows in the top right corner of the view, away from its middle where the lessons
-        // point. Its button lies inside it, above the bottom margin kept for it.
-        const float right = 1016, top = 130;
+        // The hint reminder ("Stuck? Press the dog's button ...") is laid out with its right edge
+        // on its place's left edge and its bottom on its place's bottom: placed so, it stands
+        // right above the dog's button, its left edge with the button's, and its tail points
+        // down at the button. Its button lies inside it, above the bottom margin kept for it.
+        const float right = kDogHintLeft + kReminderNoteWidth, top = kDogHintTop - 2 - kReminderNoteHeight;
         PlaceSDK::CPlaceLayer* layer = NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", "reminder-baloon",
                                                   right, top, kReminderNoteWidth, kReminderNoteHeight, 14501);
         MenuButton(place, layer, 14502, "HINT_REMINDER_OK", right + (kReminderNoteWidth - kMenuButtonWidth) / 2.0f,

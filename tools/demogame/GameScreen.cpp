@@ -25,6 +25,8 @@ constexpr int kIconWidth = 200, kIconHeight = 72;
 constexpr int kBarWidth = 100, kBarHeight = 10;
 constexpr int kStarSize = 12;
 constexpr int kSlotSize = 40;
+// The inventory's bar: two rounded ends and a straight middle slice, as tall as the row.
+constexpr int kShelfEnd = 24, kShelfMiddle = 16, kShelfHeight = 56;
 constexpr int kMapWidths[2] = {150, 300};
 constexpr int kMapHeights[2] = {108, 216};
 constexpr int kLovePicture = 48;
@@ -179,17 +181,23 @@ void AddGameScreenSprites(CSprBuilder& sprites)
         }
         sprites.AddStrip("need-star", c, kStarSize, 3, 0.0f);
     }
-    // The inventory: the bar behind the row, a slot and the back of an item.
+    // The inventory: the bar behind the row, a slot and the back of an item. The panel draws
+    // the bar in three pieces stretched to the row (left end, middle, right end), so the
+    // rounded bar is cut into its two ends and a straight slice of its middle.
     {
-        CCanvas c(64, 56);
+        CCanvas c(kShelfEnd * 2 + kShelfMiddle, kShelfHeight);
         c.Color(kWood.r, kWood.g, kWood.b, 0.9);
-        c.RoundedRect(1, 1, 62, 54, 14);
+        c.RoundedRect(1, 1, kShelfEnd * 2 + kShelfMiddle - 2, kShelfHeight - 2, 14);
         cairo_fill(c.Get());
         c.Color(kSnow.r, kSnow.g, kSnow.b, 0.8);
         cairo_set_line_width(c.Get(), 2);
-        c.RoundedRect(1, 1, 62, 54, 14);
+        c.RoundedRect(1, 1, kShelfEnd * 2 + kShelfMiddle - 2, kShelfHeight - 2, 14);
         cairo_stroke(c.Get());
-        sprites.AddPicture("inventory-bar", c);
+        sprites.AddSprite("inventory-bar", c.Pixels(), kShelfEnd * 2 + kShelfMiddle,
+                          {{0, 0, kShelfEnd, kShelfHeight},
+                           {kShelfEnd, 0, kShelfMiddle, kShelfHeight},
+                           {kShelfEnd + kShelfMiddle, 0, kShelfEnd, kShelfHeight}},
+                          0.0f);
     }
     for (const char* name : {"inventory-slot", "inventory-back"}) {
         CCanvas c(kSlotSize, kSlotSize);

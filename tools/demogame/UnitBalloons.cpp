@@ -33,13 +33,14 @@ constexpr int kDogFiller = 4;
 void BalloonColor(CCanvas& canvas, const SColor& color) { canvas.Color(color.r, color.g, color.b); }
 
 // A rounded note of the given size at (x, y) with a tail at the bottom whose tip lies at
-// (tipX, y + h + tail); drawn filled and outlined.
+// (tipX, y + h + tail); drawn filled and outlined. The tail leaves the note at baseX (below its
+// tip when baseX is negative), so that it can slant toward what it points at.
 void DrawNote(CCanvas& canvas, double x, double y, double w, double h, double tail, double tipX, const SColor& paper,
-              const SColor& ink)
+              const SColor& ink, double baseX = -1.0)
 {
     cairo_t* cr = canvas.Get();
     const double r = 10.0;
-    const double base = std::min(std::max(tipX, x + r + 8), x + w - r - 8);
+    const double base = std::min(std::max(baseX < 0.0 ? tipX : baseX, x + r + 8), x + w - r - 8);
     cairo_new_path(cr);
     cairo_move_to(cr, x + r, y);
     cairo_line_to(cr, x + w - r, y);
@@ -64,13 +65,13 @@ void DrawNote(CCanvas& canvas, double x, double y, double w, double h, double ta
 // Three bands cut from one note: the top band, a middle band from the note's straight sides
 // and the bottom band with the tail.
 void AddBands(CSprBuilder& sprites, const char* name, int width, int top, int middle, int bottom, double tipX,
-              const SColor& paper, const SColor& ink)
+              const SColor& paper, const SColor& ink, double baseX = -1.0)
 {
     // The note drawn tall enough that its middle is straight, then cut into the bands.
     const int noteHeight = top + middle + 40 + bottom;
     CCanvas note(width, noteHeight);
     const double tail = bottom * 0.55;
-    DrawNote(note, 2, 2, width - 4, noteHeight - 4 - tail, tail, tipX, paper, ink);
+    DrawNote(note, 2, 2, width - 4, noteHeight - 4 - tail, tail, tipX, paper, ink, baseX);
     const std::vector<uint32_t> pixels = note.Pixels();
     // Bands: the top, a slice of the straight middle, the bottom (with the tail).
     std::vector<CSprBuilder::SRect> bands = {{0, 0, width, top},
@@ -154,8 +155,11 @@ void AddUnitBalloonSprites(CSprBuilder& sprites)
     // sprite is stretched in height only).
     AddBands(sprites, "intro-baloon", kIntroNoteWidth, kMiniTop, kMiniMiddle, kMiniBottom, kIntroNoteWidth / 2.0, kPaper,
              kInk);
+    // The reminder stands over the dog's button: its tail leaves the note's middle and slants
+    // down to the left onto the button (it stays inside the middle third of the bottom band,
+    // which the panel draws unstretched).
     AddBands(sprites, "reminder-baloon", kReminderNoteWidth, kMiniTop, kMiniMiddle, kMiniBottom,
-             kReminderNoteWidth / 2.0, kPaper, kInk);
+             kReminderNoteWidth / 2.0 - 46.0, kPaper, kInk, kReminderNoteWidth / 2.0);
     AddDogStrip(sprites);
     AddLoveAvatars(sprites);
 }

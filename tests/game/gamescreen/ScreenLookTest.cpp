@@ -15,6 +15,7 @@
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/level/HotelInventory.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/ItemObjects.h"
 #include "game/level/SceneObjects.h"
@@ -363,12 +364,11 @@ TEST_F(ScreenLook, TheGoalsListIsAPlainSheetWithItsGoalsSetFlushLeft)
     });
 }
 
-// The reminder to use the dog's hints stands in a corner of the view, not over its middle where
-// the lessons point, with its button inside it; the button closes it.
-// At 1024 x 768 and at 1920 x 1080 the reminder stands in the view's top right corner, below
-// the map (at 1920 x 1080 it stood in the middle, lowered with the screen's height), with its
-// button inside it.
-TEST_F(ScreenLook, TheHintReminderStandsAsideWithItsButtonInsideIt)
+// The reminder to use the dog's hints stands right over the dog's button at every screen size,
+// its tail pointing at that button (it stood in the view's top right corner, its tail pointing
+// at the desk), not over the view's middle where the lessons point, with its button inside it;
+// the button closes it.
+TEST_F(ScreenLook, TheHintReminderStandsOverTheDogsButtonAndPointsAtItWithItsButtonInsideIt)
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
@@ -377,7 +377,7 @@ TEST_F(ScreenLook, TheHintReminderStandsAsideWithItsButtonInsideIt)
     const struct
     {
         int32_t width, height;
-    } sizes[] = {{1920, 1080}, {1024, 768}};
+    } sizes[] = {{1920, 1080}, {1280, 1024}, {1024, 768}};
     CMenuDialog* reminder = Menu()->Dialogs().GetHintReminderDlg();
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.width);
@@ -395,14 +395,37 @@ TEST_F(ScreenLook, TheHintReminderStandsAsideWithItsButtonInsideIt)
         EXPECT_FALSE(r.left < middle.right && middle.left < r.right && r.top < middle.bottom && middle.top < r.bottom)
             << "the reminder covers the middle of the view: (" << r.left << ", " << r.top << ")-(" << r.right << ", "
             << r.bottom << ")";
-        EXPECT_GE(r.right, size.width - 16) << "away from the screen's right side";
-        EXPECT_LE(r.top, size.height / 3) << "away from the screen's top";
+        // It says "press the dog's button": it stands right over that button, clear of it.
+        const SControlRect dog = Menu()->Dialogs().GetDogHintButton()->GetScreenRect();
+        EXPECT_LE(r.bottom, dog.top) << "over the button, not on it";
+        EXPECT_GE(r.bottom, dog.top - 12) << "right over the button";
+        EXPECT_LT(r.left, dog.right);
+        EXPECT_GT(r.right, dog.left);
         Engine::Controls::CBaseControl* button = reminder->GetChildByID(14502);
         const SControlRect b = button->GetScreenRect();
         EXPECT_TRUE(b.left >= r.left && b.top >= r.top && b.right <= r.right && b.bottom <= r.bottom)
             << "the button lies outside the reminder: (" << b.left << ", " << b.top << ")-(" << b.right << ", "
             << b.bottom << ")";
         EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+        if (size.width != 1024)
+            continue;
+        // At the design size, where the back buffer has the screen's pixels: the lowest rows the
+        // reminder draws are its tail, and they lie over the dog's button.
+        const SControlRect low{r.left, r.bottom - 8, r.right, r.bottom};
+        std::vector<uint32_t> with, without;
+        Frame([&] { with = Pixels(low); });
+        reminder->SetVisible(false);
+        Frame([&] { without = Pixels(low); });
+        reminder->SetVisible(true);
+        int32_t first = r.Width(), last = -1;
+        for (size_t i = 0; i < with.size(); ++i)
+            if (!D3D8DriverTest::Near(with[i], without[i], 24)) {
+                first = std::min(first, int32_t(i) % r.Width());
+                last = std::max(last, int32_t(i) % r.Width());
+            }
+        ASSERT_GE(last, first) << "the tail is drawn";
+        EXPECT_GE(r.left + first, dog.left) << "the tail points left of the dog's button";
+        EXPECT_LE(r.left + last, dog.right) << "the tail points right of the dog's button";
     }
     // At the design size, where the pointer reaches it: its button closes it.
     ClickControl(reminder, 14502, 1.5);
@@ -748,6 +771,64 @@ TEST_F(ScreenLook, AtTheStartOfPlayNothingLyingAboutIsUnderTheDashboard)
     EXPECT_GT(inView, 0u) << "the first view shows things to pick up";
     for (const auto& spot : Level()->Objects().GetAchievements())
         EXPECT_FALSE(spot->IsVisible()) << "display spot " << spot->GetId() << " shows before its kind is collected";
+}
+
+
+// The inventory's shelf is one bar behind its whole row of items, from before the first to past
+// the last, centred on the row (its picture is a three-piece bar: drawn from a single piece, a
+// square stood beside the first item and the others lay on nothing).
+TEST_F(ScreenLook, TheInventoryShelfLiesBehindItsWholeRowOfItems)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(600, 300);
+    std::vector<int32_t> items;
+    for (const auto& object : Level()->Objects().GetObjects())
+        if (Engine::DynamicCast<HotelObjects::CInventoryItem>(object.Get()) && items.size() < 3)
+            items.push_back(object->GetId());
+    ASSERT_EQ(items.size(), 3u);
+    auto* inventory = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
+    ASSERT_TRUE(inventory);
+    for (size_t count : {size_t(1), size_t(3)}) {
+        SCOPED_TRACE(count);
+        while (Level()->GetInventory()->GetItems().size() < count)
+            Level()->GetInventory()->AddItem(
+                Level()->Objects().GetObjectById(items[Level()->GetInventory()->GetItems().size()]).Get());
+        Level()->Panels().RefreshInventoryPanel(-1);
+        RunFor(1.0);
+        // The row of shown items.
+        int32_t rowLeft = 100000, rowRight = -100000;
+        for (const auto& button : inventory->GetButtons())
+            if (button.IsAlive() && button->IsVisible(false)) {
+                rowLeft = std::min(rowLeft, button->GetScreenRect().left);
+                rowRight = std::max(rowRight, button->GetScreenRect().right);
+            }
+        ASSERT_LT(rowLeft, rowRight) << "the items show";
+        const SControlRect shelf = inventory->GetScreenRect();
+        ASSERT_LT(shelf.left, rowLeft);
+        ASSERT_GT(shelf.right, rowRight);
+        // What the shelf itself draws: its rectangle with and without it.
+        std::vector<uint32_t> with, without;
+        Frame([&] { with = Pixels(shelf); });
+        inventory->SetVisible(false);
+        Frame([&] { without = Pixels(shelf); });
+        inventory->SetVisible(true);
+        const int32_t width = shelf.Width(), height = shelf.Height();
+        int32_t first = width, last = -1;
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t n = 0;
+            for (int32_t y = 0; y < height; ++y)
+                n += D3D8DriverTest::Near(with[size_t(y * width + x)], without[size_t(y * width + x)], 8) ? 0 : 1;
+            if (n > height / 3) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        EXPECT_LE(shelf.left + first, rowLeft - 8) << "the shelf starts before the first item";
+        EXPECT_GE(shelf.left + last, rowRight + 8) << "the shelf reaches past the last item";
+        const int32_t shelfMiddle = shelf.left + (first + last) / 2, rowMiddle = (rowLeft + rowRight) / 2;
+        EXPECT_LE(std::abs(shelfMiddle - rowMiddle), 4) << "shelf " << shelfMiddle << ", row " << rowMiddle;
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The tutorial balloon (the hint-reminder dialog) and the achievements dialog of the real game
 // screen, in a new game on the demo data set: the balloon takes the locale text it is given,
-// fades in to the left of its place object, as far above the screen's bottom edge as in the
-// design, its opacity following the fade, is drawn there and counts as visible for the level's
+// fades in to the left of its place object (over the dog's button), its opacity following the
+// fade, is drawn there and counts as visible for the level's
 // reminders; a key the locale lacks shows nothing. The achievements dialog, opened by its mode, shows the medals of the
 // counts the level collected.
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ TEST_F(TutorialBalloon, FadesInBesideItsPlaceWithTheText)
     ASSERT_TRUE(locale);
     EXPECT_TRUE(balloon->GetChildByID(14501)->GetTextW() == locale->FindStringText(kRemindKey));
     // Its right edge on its place's left edge moved right by the screen's extra width dx, its
-    // bottom on its place's bottom (the place keeps to the top right corner).
+    // bottom on its place's bottom (the test's screen has the design size: the place itself,
+    // right over the dog's button).
     const Engine::Controls::SControlRect rect = balloon->GetWindowRect();
     EXPECT_EQ(rect.right, placed.x + dx);
     EXPECT_EQ(rect.bottom, placed.y + placed.height);

@@ -82,6 +82,7 @@ public:
     }
     bool IsDialogOpen() const override { return dialogOpen; }
     bool IsHintReminderVisible() const override { return reminderVisible; }
+    bool IsHelpShowing() const override { return helpShowing; }
     void ShowTutorialBalloon(const char* key) override { Record(std::string("balloon ") + key); }
     void RefreshDashboardButtons(const bool* /*enabled*/) override { Record("dashboard"); }
     void SetObjectiveAlpha(float alpha) override { Record("objective alpha " + std::to_string(int(alpha))); }
@@ -90,6 +91,7 @@ public:
 
     bool dialogOpen = false;
     bool reminderVisible = false;
+    bool helpShowing = false;
 };
 
 class CScreenRecorder : public IHotelGameScreen, public CRecorderBase

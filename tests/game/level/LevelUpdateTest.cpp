@@ -288,6 +288,29 @@ TEST_F(LevelUpdate, HintRemindersWaitWhileAGuestTalks)
     EXPECT_GT(shown(2.0), 0) << "the talk is over";
 }
 
+// While the help corner shows a lesson, the reminder and the first bone's balloon wait too: they
+// stand over the dog's button, where the guide and its balloon stand.
+TEST_F(LevelUpdate, HintRemindersWaitWhileTheHelpShowsALesson)
+{
+    CHotelLevel& level = LoadLobby({{"HINT_BUTTON_NOT_PRESSED_HINT_TIMES", "2"}, {"TIME_WITHOUT_HINT_BUTTON_PRESSED", "0.25"}});
+    level.DogHint().firstBoneFound = true;
+    const auto shown = [&](double from) {
+        int balloons = 0;
+        for (int i = 0; i < 10; ++i) {
+            StepEvents().clear();
+            Run(0.1, from + 0.1 * i);
+            balloons += int(std::count(StepEvents().begin(), StepEvents().end(), "balloon HINT_BALOON_REMIND"));
+            balloons += int(std::count(StepEvents().begin(), StepEvents().end(), "balloon HINT_BALOON_FIRST_BONE"));
+        }
+        return balloons;
+    };
+    m_interface.helpShowing = true;
+    EXPECT_EQ(shown(1.0), 0) << "a reminder over the lesson";
+    EXPECT_EQ(level.DogHint().timeWithoutHint, 0.0) << "the time waits too";
+    m_interface.helpShowing = false;
+    EXPECT_GT(shown(2.0), 0) << "the lesson is over";
+}
+
 TEST_F(LevelUpdate, TheFireBurnsOutAndTheDiscoMixFollowsItsTarget)
 {
     CHotelLevel& level = LoadLobby();
