@@ -494,8 +494,12 @@ void CHotelMiniGameMenu::ShowSkipButton(CHotelMiniGameDlg* dialog, bool offered)
         return;
     dialog->skipOffered = offered;
     dialog->GetChildByID(kSkipButton)->SetVisible(offered);
-    if (auto* picture = Engine::DynamicCast<CMenuStatic>(dialog->GetChildByID(kSkipPicture)))
+    // The sign draws its place object's picture, held on the frame of the engine static: the
+    // padlock tells the player that the skip comes later.
+    if (auto* picture = Engine::DynamicCast<CMenuStatic>(dialog->GetChildByID(kSkipPicture))) {
         picture->frame = offered ? 0 : 1;
+        picture->SetSpriteFrame(picture->frame);
+    }
 }
 
 // ---- Drawing ----

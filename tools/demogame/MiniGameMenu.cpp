@@ -106,9 +106,11 @@ std::vector<uint8_t> MiniGameMenuPlace()
                                  1024 - 24 - kMenuSkipWidth - kMenuSignSize, 768 - 20 - kMenuSignSize - 4,
                                  kMenuSignSize, kMenuSignSize),
                     "CMenuStatic", 5006);
-        place.Bool(MiniGameControl(place, place.Point(layer, "result", 162, 284, 700, 200), "CMenuStaticPuzzleCompleteText",
-                               5007),
-                   "visible", false);
+        // The result's lines swell past the box as they stamp in and fade out: not clipped.
+        PlaceSDK::CPlaceObject* result =
+            MiniGameControl(place, place.Point(layer, "result", 162, 284, 700, 200), "CMenuStaticPuzzleCompleteText", 5007);
+        place.Bool(result, "visible", false);
+        place.Bool(result, "no_clip", true);
         MiniGameControl(place,
                     place.Sprite(layer, "helphide", "spr/controls.spr", "help-hide", 0, 370 - kMenuHelpButton, 28,
                                  kMenuHelpButton, kMenuHelpButton),

@@ -7,6 +7,7 @@
 // path: the charged skip, confirmed, leaves the puzzle skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -287,6 +288,49 @@ TEST_F(MiniGameCircles, TheRingsPuzzleIsSkippedWhenThePlayerConfirms)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Circles2()->GetPuzzle().AreAllRingsLocked());
     SkipAndLeave("SURVEY: MINIGAME_2816_VARIANT_0_SKIPPED = ");
+}
+
+// The result's two lines swell past their box as they stamp in and again as they fade out
+// ("The puzzle is solved" at two and a half times its size): they are drawn whole, over the
+// board, not cut off at the box's left and right edges (the player saw "e puzzle is solv").
+// Each step of the result is drawn twice, with the box and without it: the pixels beside the
+// box change only when the lines are drawn there.
+TEST_F(MiniGameCircles, TheResultsLinesAreDrawnWholeAsTheySwellPastTheirBox)
+{
+    Open(kCircles2Code);
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelMiniGameMenu* menu = Puzzle()->GetMenu().Get();
+    Engine::Controls::CBaseControl* box = menu->GetResultBox().Get();
+    ASSERT_TRUE(box);
+    CHotelMiniGamePart::ShowMiniGameResult(Puzzle());
+    ASSERT_TRUE(box->IsVisible(false));
+    const Engine::Controls::SControlRect r = box->GetScreenRect();
+    constexpr int kBeside = 60;
+    struct SStrip
+    {
+        int left, right;
+    };
+    const SStrip strips[] = {{std::max(r.left - kBeside, 0), r.left}, {r.right, std::min(r.right + kBeside, 1024)}};
+    const int top = std::max(r.top - kBeside, 0), bottom = std::min(r.bottom + kBeside, 768);
+    size_t mostChanged = 0;
+    for (int step = 0; step < 40 && Puzzle() && box->IsVisible(false); ++step) {
+        Step();
+        if (!Puzzle())
+            break;
+        size_t changed = 0;
+        for (const SStrip& strip : strips) {
+            std::vector<uint32_t> shown, hidden;
+            Frame([&] { shown = BackBufferPixels(strip.left, top, strip.right, bottom); });
+            box->SetVisible(false);
+            Frame([&] { hidden = BackBufferPixels(strip.left, top, strip.right, bottom); });
+            box->SetVisible(true);
+            ASSERT_EQ(shown.size(), hidden.size());
+            for (size_t k = 0; k < shown.size(); ++k)
+                changed += shown[k] != hidden[k];
+        }
+        mostChanged = std::max(mostChanged, changed);
+    }
+    EXPECT_GT(mostChanged, 200u) << "pixels of the lines beside their box " << r.left << ".." << r.right;
 }
 
 struct SModeSetter : Engine::Graphics::CGraphics

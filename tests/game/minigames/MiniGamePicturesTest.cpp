@@ -121,6 +121,29 @@ protected:
         Frame([&] { pixel = this->BackBufferPixel(x, y); });
         return pixel;
     }
+    // The sign beside the skip, as drawn: how many of its pixels show the lit arrow's yellow
+    // and how many the padlock's grey.
+    struct SSignPixels
+    {
+        size_t arrow = 0, padlock = 0;
+    };
+    SSignPixels SkipSignPixels()
+    {
+        Engine::Controls::CBaseControl* sign =
+            Pictures()->GetMenu()->miniGameDlg->GetChildByID(HotelMiniGames::kSkipPicture);
+        EXPECT_TRUE(sign && sign->IsVisible(false));
+        SSignPixels counted;
+        if (!sign)
+            return counted;
+        const Engine::Controls::SControlRect r = sign->GetScreenRect();
+        std::vector<uint32_t> pixels;
+        Frame([&] { pixels = this->BackBufferPixels(r.left, r.top, r.right, r.bottom); });
+        for (uint32_t p : pixels) {
+            counted.arrow += Near(p, {250, 219, 92}, 24);
+            counted.padlock += Near(p, {140, 143, 153}, 12);
+        }
+        return counted;
+    }
     Grid Values()
     {
         Grid grid(3, std::vector<int32_t>(3));
@@ -245,6 +268,11 @@ TEST_F(MiniGamePictures, BeforeTheCanvasQuestTheBoardIsLockedAndLeftByTheBackBut
     EXPECT_EQ(Pictures()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_PICTURES_HELP_1"));
     CHotelMiniGameMenu* menu = Pictures()->GetMenu().Get();
     EXPECT_FALSE(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton)->IsVisible(false));
+    // Beside the missing skip its sign shows the padlock: the skip comes later in the story
+    // (it showed the lit arrow, pointing at nothing).
+    const SSignPixels sign = SkipSignPixels();
+    EXPECT_EQ(sign.arrow, 0u);
+    EXPECT_GT(sign.padlock, 40u);
     EXPECT_EQ(Board().CellAt(0, 0).value, 0);
     EXPECT_TRUE(Near(CanvasPixel(0, 0), SkyTop(0))) << std::hex << CanvasPixel(0, 0);
     ClickCell(2, 0);
@@ -271,6 +299,10 @@ TEST_F(MiniGamePictures, TheUnlockedGalleryCanBeSkipped)
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
     ASSERT_TRUE(skip);
     EXPECT_TRUE(skip->IsVisible(false));
+    // The sign beside the offered skip is the lit arrow.
+    const SSignPixels sign = SkipSignPixels();
+    EXPECT_GT(sign.arrow, 40u);
+    EXPECT_EQ(sign.padlock, 0u);
     for (int i = 0; i < int((menu->skipChargeTime + 1.0) * 10) && skip->fill < 1.0f; ++i)
         Step();
     ASSERT_GE(skip->fill, 1.0f);
