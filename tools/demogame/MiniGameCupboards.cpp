@@ -328,7 +328,8 @@ std::vector<uint8_t> CupboardsPlace()
 }
 
 // The menu's second dialog: a pass-through layer over the mini-game dialog with the paper's
-// note (8203) beside the bookcase.
+// note (8203) beside the bookcase, above the result's box: the note lies over the mini-game
+// dialog, so lower down it would hide the end of the result's lines.
 std::vector<uint8_t> CupboardsMenuPlace()
 {
     CPlaceBuilder place(1024, 768);
@@ -336,7 +337,7 @@ std::vector<uint8_t> CupboardsMenuPlace()
     PlaceSDK::CPlaceObject* dialog = place.Area(layer, "dialog", 0, 0, 1024, 768);
     place.String(dialog, "class", "CHotelMiniGameDlg2");
     place.Int(dialog, "id", 0);
-    PlaceSDK::CPlaceObject* note = place.Sprite(layer, "note", kCupboardsSpr, "cupboards-note", 0, 800, 200, 180, 250);
+    PlaceSDK::CPlaceObject* note = place.Sprite(layer, "note", kCupboardsSpr, "cupboards-note", 0, 800, 24, 180, 250);
     place.String(note, "class", "CMenuStatic");
     place.Int(note, "id", 8203);
     return place.Bytes();

@@ -183,6 +183,16 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
     ASSERT_TRUE(Cupboards());
     EXPECT_TRUE(Cupboards()->finished);
     EXPECT_FALSE(Cupboards()->skipped);
+    // The result prints across the board, and the paper's note lies over the puzzle's dialog:
+    // a note reaching into the result's box hides the end of its lines.
+    Engine::Controls::CBaseControl* result = Menu()->miniGameDlg->FindChildByID(HotelMiniGames::kResultBox);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->IsVisible(false));
+    const Engine::Controls::SControlRect box = result->GetScreenRect();
+    const Engine::Controls::SControlRect note = PaperNote()->GetScreenRect();
+    EXPECT_TRUE(box.right <= note.left || note.right <= box.left || box.bottom <= note.top || note.bottom <= box.top)
+        << "the result's box " << box.left << "," << box.top << " - " << box.right << "," << box.bottom
+        << " lies under the note " << note.left << "," << note.top << " - " << note.right << "," << note.bottom;
     // The pointer (drawn by the game) away from the places first.
     MoveTo(150, 400);
     Step();
