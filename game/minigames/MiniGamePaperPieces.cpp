@@ -333,6 +333,7 @@ void CPaperBoard::FindSnapCandidates()
 void CPaperBoard::Press(const SPaperPointer& pointer)
 {
     dragging = true;
+    putDown = nullptr;
     groupOffsets.clear();
     for (size_t i = 0; i < group.size(); ++i) {
         const CPiece& g = *group[i];
@@ -375,6 +376,7 @@ void CPaperBoard::Move(const SPaperPointer& pointer)
 void CPaperBoard::Release()
 {
     dragging = false;
+    putDown = group.empty() ? nullptr : group.front();
     ClearHighlights();
     FindSnapCandidates();
     std::vector<bool> moved(pieces.size(), false);
@@ -423,15 +425,21 @@ bool CPaperBoard::UpdateDrag(double step, const SPaperPointer& pointer)
             if (pieces[i]->Hit(pointer.x, pointer.y)) {
                 hover = true;
                 hovered = pieces[i].Get();
-                pieces[i]->highlighted = true;
                 break;
             }
         }
         if (hover) {
             CollectGroup(hovered.Get());
-            for (CPiece* g : group)
-                g->highlighted = true;
+            // The group just put down shows as it lies while the pointer rests on it: lit
+            // see-through it would still look held. Once the pointer is over no piece of it,
+            // hovering lights it again.
+            if (putDown && !IsInGroup(putDown))
+                putDown = nullptr;
+            if (!putDown)
+                for (CPiece* g : group)
+                    g->highlighted = true;
         } else {
+            putDown = nullptr;
             CollectGroup(pieces.front().Get());
         }
         if (group.size() == pieces.size()) {
@@ -447,6 +455,9 @@ bool CPaperBoard::UpdateDrag(double step, const SPaperPointer& pointer)
         else
             Move(pointer);
     } else if (dragging) {
+        // The group goes where the button was let go: the moves that came with the release (a
+        // quick flick within one frame) still carry it there.
+        Move(pointer);
         Release();
     }
     // Highlights follow the hover.

@@ -169,6 +169,9 @@ public:
     std::vector<std::pair<int32_t, int32_t>> candidateOffsets;
     int32_t startLeft = 0, startTop = 0, startRight = 0, startBottom = 0;
     int32_t boxOffsetX = 0, boxOffsetY = 0;
+    // A piece of the group last put down, until the pointer is over no piece of its group or
+    // presses again: that group is not lit by hovering meanwhile.
+    CPiece* putDown = nullptr;
 
 private:
     int32_t fieldLeft = kFieldLeft, fieldTop = kFieldTop, fieldRight = kFieldRight, fieldBottom = kFieldBottom;

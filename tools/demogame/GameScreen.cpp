@@ -48,27 +48,33 @@ void AddMapSprite(CSprBuilder& sprites, const char* name, bool explored)
                       0.0f);
 }
 
-// One state of a dashboard button (0 normal, 1 the hover glow, 2 pressed, 3 disabled) in its
-// frame of the strip.
+// One state of a dashboard button (0 normal, 1 lit, 2 pressed, 3 disabled) in its frame of the
+// strip. The lit frame is the whole button glowing: warmer, brighter wood with a gold rim. It
+// shows under the pointer and blinks while a hint or a paper's arrival lights the button, so it
+// must never look like the grey of a disabled one (a white wash over the wood did).
 void DrawDashboardButton(CCanvas& c, int kind, int state)
 {
     cairo_t* cr = c.Get();
     const double cx = state * kDashButton + kDashButton / 2.0, cy = kDashButton / 2.0;
-    if (state == 1) {
-        c.Color(1, 1, 1, 0.35);
-        cairo_arc(cr, cx, cy, kDashButton / 2.0 - 1, 0, 2 * kFullPi);
-        cairo_fill(cr);
-        return;
-    }
     const double shade = state == 2 ? 0.7 : 1.0;
     if (state == 3)
         c.Color(0.35, 0.35, 0.38, 0.95);
+    else if (state == 1)
+        c.Color(0.66, 0.38, 0.16, 0.95);
     else
         c.Color(kWood.r * shade, kWood.g * shade, kWood.b * shade, 0.95);
     cairo_arc(cr, cx, cy, kDashButton / 2.0 - 2, 0, 2 * kFullPi);
     cairo_fill(cr);
+    if (state == 1) {
+        c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b);
+        cairo_set_line_width(cr, 2.5);
+        cairo_arc(cr, cx, cy, kDashButton / 2.0 - 3.5, 0, 2 * kFullPi);
+        cairo_stroke(cr);
+    }
     if (state == 3)
         c.Color(0.6, 0.6, 0.62);
+    else if (state == 1)
+        c.Color(1.0, 0.92, 0.62);
     else
         c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b);
     cairo_set_line_width(cr, 3);
@@ -293,7 +299,7 @@ void AddGameScreenSprites(CSprBuilder& sprites)
     }
     // The dashboard's five round buttons at the bottom left: combine (two rings), relations (a
     // heart), papers (a letter), goals (a flag), achievements (a star); each in the four states
-    // of a button: normal, the hover glow, pressed, and greyed while disabled.
+    // of a button: normal, lit, pressed, and greyed while disabled.
     {
         static const char* const kNames[5] = {"dash-combine", "dash-love", "dash-papers", "dash-goals",
                                               "dash-achieve"};

@@ -1,5 +1,6 @@
 // The item panels in the real game: the inventory strip shows the carried items and closes up
-// when one leaves; a paper enables the papers button; the combine, papers and love dialogs built
+// when one leaves; a paper enables the papers button, and one landing in the folder lights it
+// without greying it; the combine, papers and love dialogs built
 // from their layers of "place/GameView.place" bind their rows; papers are set out in columns and
 // a click on one opens it; an item clicked in the strip is carried, and in combine mode goes into
 // the combine row, is drawn there and combined. Input goes through SDL events, pixels are read
@@ -17,6 +18,7 @@
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelLevel.h"
 #include "game/ui/DashboardButton.h"
+#include "game/ui/MenuButton.h"
 #include "game/level/GamePlaceObject.h"
 #include "game/level/HotelInventory.h"
 #include "game/level/HotelUnit.h"
@@ -248,6 +250,55 @@ TEST_F(ItemPanels, APaperFliesIntoThePapersFolderAndAnItemIntoTheStrip)
     float x = 0.0f, y = 0.0f;
     ASSERT_TRUE(Game()->GetMenu()->GetFolderButtonCentre(x, y));
     EXPECT_EQ(paper, (Engine::Geometry::CVector2{x, y})) << "the folder's centre as the menu gives it";
+}
+
+// A paper landing in the folder lights the papers button until it is pressed: the button
+// glows and blinks, but never takes on the washed-out look of a greyed (disabled) button.
+TEST_F(ItemPanels, APaperLandingInTheFolderLightsThePapersButtonWithoutGreyingIt)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(0.3);
+    CHotelInventory* inventory = Level()->GetInventory();
+    Item(kRecord)->inventoryType = 100;
+    auto* paper = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Item(kRecord).Get());
+    ASSERT_TRUE(paper);
+    paper->PickUp(true, nullptr, false);
+    ASSERT_TRUE(inventory->HasFlights());
+    for (int i = 0; i < 100 && inventory->HasFlights(); ++i)
+        Step();
+    ASSERT_FALSE(inventory->HasFlights());
+    auto* button = Controls()->GetChildByIDAs<CMenuButton>(4002);
+    ASSERT_FALSE(button->HasStyle(Engine::Controls::STYLE_DISABLED));
+    ASSERT_TRUE(button->highlighted) << "the landing paper lights the folder";
+    // The button's wood beside its picture, the pointer far away.
+    MoveTo(600, 200);
+    const auto rect = Rect(4002);
+    const int px = rect.left + 8, py = (rect.top + rect.bottom) / 2;
+    const auto spread = [](uint32_t c) {
+        const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+        return std::max({r, g, b}) - std::min({r, g, b});
+    };
+    const auto brightness = [](uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); };
+    // A little more than one blink.
+    std::vector<uint32_t> lit;
+    for (int i = 0; i < 36; ++i) {
+        Step();
+        Frame([&] { lit.push_back(BackBufferPixel(px, py)); });
+    }
+    // The button as it rests, unlit.
+    button->highlighted = false;
+    RunFor(1.0);
+    uint32_t rest = 0;
+    Frame([&] { rest = BackBufferPixel(px, py); });
+    ASSERT_GT(spread(rest), 40) << std::hex << rest;
+    int brightest = 0;
+    for (size_t i = 0; i < lit.size(); ++i) {
+        brightest = std::max(brightest, brightness(lit[i]) - brightness(rest));
+        EXPECT_GE(spread(lit[i]), spread(rest)) << "frame " << i << ": " << std::hex << lit[i] << " against "
+                                                << rest << " at rest";
+    }
+    EXPECT_GT(brightest, 60) << "the glow shows";
 }
 
 TEST_F(ItemPanels, TheDialogsBindTheirRowsFromTheirLayers)

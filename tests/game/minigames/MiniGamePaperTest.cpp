@@ -523,10 +523,8 @@ TEST_F(MiniGamePaper, APieceDraggedOffTheBlotterStaysWholeOnIt)
             << "), the blotter is (" << left << ", " << top << ") - (" << right << ", " << bottom << ")";
         // It is drawn there: paper at its centre.
         EXPECT_GT(Brightness(Pixel(p.posX, p.posY)), 550) << "paper at the piece's centre";
-        // The pointer's side of the blotter is where the piece went (a hurried drop lands where
-        // the board last saw the pointer held down: half way).
-        if (c.hurried)
-            continue;
+        // The pointer's side of the blotter is where the piece went, a hurried drop too (the
+        // last move came with the release).
         if (c.x < 100)
             EXPECT_EQ(l, left);
         if (c.x > 900)
@@ -535,6 +533,142 @@ TEST_F(MiniGamePaper, APieceDraggedOffTheBlotterStaysWholeOnIt)
             EXPECT_EQ(t, top);
         if (c.y > 700)
             EXPECT_EQ(t + p.height, bottom);
+    }
+}
+
+// A piece put down shows as it lies: drawn opaque, and so is the group it joined, while the pointer
+// still rests on it (seen in play: a dropped piece and its group stayed see-through until the
+// next press). Only the pointer coming back onto it lights it see-through again, as hovering
+// does. The drags are SDL events; one of them hurried (its last move and release reach the
+// window between two steps).
+TEST_F(MiniGamePaper, APiecePutDownIsDrawnOpaqueWhileThePointerRestsOnIt)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t count = Board().pieces.size();
+    const size_t top = count - 1;
+    ASSERT_FALSE(Piece(top).neighbours.empty());
+    const int32_t left = DemoGame::kPaperBoardLeft, upper = DemoGame::kPaperBoardTop;
+    auto colourDiff = [](uint32_t a, uint32_t b) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+            d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return d;
+    };
+    // The top-most piece under a board point, or none.
+    auto topmost = [&](int32_t x, int32_t y) -> const CPiece* {
+        for (size_t k = count; k-- > 0;)
+            if (Piece(k).Hit(x, y))
+                return &Piece(k);
+        return nullptr;
+    };
+    // A point of the piece that no other piece covers or lies under, away from the pointer's
+    // picture: there a see-through piece shows the blotter through it.
+    auto barePoint = [&](size_t index, int32_t px, int32_t py, int32_t& x, int32_t& y) {
+        const CPiece& p = Piece(index);
+        for (int32_t gy = p.posY - p.height / 2 + 4; gy < p.posY + p.height / 2; gy += 6)
+            for (int32_t gx = p.posX - p.width / 2 + 4; gx < p.posX + p.width / 2; gx += 6) {
+                if (!p.Hit(gx, gy) || std::abs(gx - px) + std::abs(gy - py) < 80)
+                    continue;
+                bool alone = true;
+                for (size_t k = 0; k < count && alone; ++k)
+                    alone = k == index || !Piece(k).Hit(gx, gy);
+                if (alone) {
+                    x = gx, y = gy;
+                    return true;
+                }
+            }
+        return false;
+    };
+    struct SCase
+    {
+        const char* name;
+        int kind; // 0 the top piece to the blotter's top left corner, 1 the top piece home, 2 a neighbour home
+        bool hurried;
+    };
+    const SCase cases[] = {
+        {"the top piece put down in the blotter's top left corner", 0, false},
+        {"the top piece put down at its place in the letter, hurried", 1, true},
+        {"its neighbour put down at its place beside it, joining it", 2, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t moved = top;
+        int32_t gx = 0, gy = 0, dx = 0, dy = 0;
+        if (c.kind == 2) {
+            // A neighbour that can be taken at a point where, once home, no later piece covers it.
+            bool found = false;
+            for (const CPiece* n : Piece(top).neighbours) {
+                const int32_t ndx = n->homeX - n->posX, ndy = n->homeY - n->posY;
+                for (int32_t y = n->posY - n->height / 2 + 4; y < n->posY + n->height / 2 && !found; y += 6)
+                    for (int32_t x = n->posX - n->width / 2 + 4; x < n->posX + n->width / 2 && !found; x += 6) {
+                        if (y < 170 || y > 690 || y + ndy < 170 || y + ndy > 690 || topmost(x, y) != n)
+                            continue;
+                        bool covered = false;
+                        for (size_t k = size_t(n->number) + 1; k < count && !covered; ++k)
+                            covered = k != top && Piece(k).Hit(x + ndx, y + ndy);
+                        covered = covered || Piece(top).Hit(x + ndx, y + ndy);
+                        if (!covered) {
+                            found = true;
+                            moved = size_t(n->number);
+                            gx = x, gy = y, dx = ndx, dy = ndy;
+                        }
+                    }
+            }
+            ASSERT_TRUE(found) << "no neighbour of the top piece can be taken and put down uncovered";
+        } else {
+            ASSERT_TRUE(GrabPoint(top, gx, gy));
+            const CPiece& p = Piece(top);
+            if (c.kind == 0)
+                dx = left - (p.posX - p.width / 2), dy = upper - (p.posY - p.height / 2);
+            else
+                dx = p.homeX - p.posX, dy = p.homeY - p.posY;
+        }
+        CPiece& p = Piece(moved);
+        const int32_t sx = gx + OffsetX(), sy = gy + OffsetY();
+        MoveTo(sx, sy);
+        Step();
+        Button(sx, sy, true);
+        Step();
+        for (int i = 1; i <= 4; ++i) {
+            MoveTo(sx + dx * i / 4, sy + dy * i / 4);
+            if (i < 4 || !c.hurried)
+                Step();
+        }
+        Button(sx + dx, sy + dy, false);
+        Step();
+        ASSERT_FALSE(Board().dragging) << "the release reached the board";
+        if (c.kind != 0) {
+            EXPECT_EQ(p.posX, p.homeX) << "the piece lands where it was let go";
+            EXPECT_EQ(p.posY, p.homeY);
+        }
+        if (c.kind == 2)
+            EXPECT_TRUE(p.IsJoinedTo(&Piece(top))) << "the piece joins its neighbour";
+        // The pointer rests on the piece it put down.
+        RunFor(0.5);
+        ASSERT_EQ(topmost(gx + dx, gy + dy), &p) << "the pointer rests on the piece put down";
+        Board().CollectGroup(&p);
+        const std::vector<CPiece*> group = Board().group;
+        if (c.kind == 2)
+            EXPECT_GE(group.size(), 2u);
+        for (const CPiece* g : group)
+            EXPECT_EQ(g->highlight, 1.0f) << "piece " << g->number << " of the group put down is drawn opaque";
+        int32_t bx = 0, by = 0;
+        const bool bare = barePoint(moved, gx + dx, gy + dy, bx, by);
+        ASSERT_TRUE(bare || c.kind == 2) << "the piece lies over others everywhere";
+        const uint32_t resting = bare ? Pixel(bx, by) : 0;
+        // The pointer on the desk beside the blotter: the piece as it lies, unlit.
+        MoveTo(OffsetX() + 40, OffsetY() + 384);
+        RunFor(0.5);
+        const uint32_t unlit = bare ? Pixel(bx, by) : 0;
+        EXPECT_LE(colourDiff(resting, unlit), 6) << std::hex << resting << " with the pointer on it, " << unlit
+                                                 << " without";
+        // Back onto the piece: hovering lights it see-through, the blotter showing through.
+        MoveTo(sx + dx, sy + dy);
+        RunFor(0.5);
+        EXPECT_LT(p.highlight, 1.0f) << "hovering lights the piece";
+        if (bare)
+            EXPECT_GT(colourDiff(Pixel(bx, by), unlit), 30) << "a hovered piece is drawn see-through";
     }
 }
 
