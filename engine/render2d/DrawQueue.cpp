@@ -454,7 +454,8 @@ void CDrawQueue::Flush(bool sort)
     }
     if (!records)
     {
-        // The quads in the sorted order, each onto its texture's shared page where it may;
+        // The quads in the sorted order (or in queue order on the software driver), each onto
+        // its texture's shared page where it may;
         // batches are the runs of quads that bind the same and have equal flags & 0x7C4.
         CQuadContext context(device);
         SVertex2D* staged = s.m_vertices.data();
@@ -500,59 +501,15 @@ void CDrawQueue::Flush(bool sort)
         return;
     }
 
-    // Recorded for the dirty-rectangle tracker: every quad with its own texture.
-    for (int32_t i = 0; i < n; ++i)
-    {
-        s.m_order[size_t(i)] = s.m_keys[size_t(i)].index;
-        s.m_pages[size_t(i)] = nullptr;
-    }
-
-    // Batches: runs of equal live texture and equal flags & 0x7C4.
-    int32_t batchCount = 0;
-    for (int32_t i = 0; i < n;)
-    {
-        const SDrawSortKey& first = s.m_keys[size_t(i)];
-        int32_t j = i + 1;
-        while (j < n && s.m_keys[size_t(j)].texture == first.texture && s.m_keys[size_t(j)].flags == first.flags)
-            ++j;
-        s.m_batches[size_t(batchCount++)] = CDrawQueueStorage::SBatch{0, j - i};
-        i = j;
-    }
-
-    // Quads.
-    int32_t vertexTotal = 0;
+    // Recorded for the dirty-rectangle tracker, in the sorted order: every quad with its own
+    // texture and the blend state of its flags.
     SDirtyRecord record;
-    SVertex2D* destination = s.m_vertices.data();
     CQuadContext context(device);
-    for (int32_t b = 0, at = 0; b < batchCount; at += s.m_batches[size_t(b)].commands, ++b)
+    for (int32_t k = 0; k < n; ++k)
     {
-        CDrawQueueStorage::SBatch& batch = s.m_batches[size_t(b)];
-        const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(at)])];
-        const uint32_t flags = first.flags & kDrawBatchBits;
-        for (int32_t k = 0; k < batch.commands; ++k)
-        {
-            const CDrawCommand& c = s.m_commands[size_t(s.m_order[size_t(at + k)])];
-            SVertex2D* out = records ? record.vertices : destination;
-            if (!BuildQuad(context, c, out))
-                continue;
-            vertexTotal += 4;
-            ++batch.quads;
-            if (records)
-                RecordQuad(device, cache, *records, record, flags, first.texture);
-            else
-                destination += 4;
-        }
-    }
-
-    if (!records && vertexTotal > 0)
-    {
-        const int32_t position = bufferPosition(vertexTotal);
-        CVertexBuffer& buffer = *s.m_vertexBuffer;
-        buffer.Lock(position * int32_t(sizeof(SVertex2D)), vertexTotal * int32_t(sizeof(SVertex2D)), position == 0);
-        std::memcpy(buffer.GetData(), s.m_vertices.data(), size_t(vertexTotal) * sizeof(SVertex2D));
-        buffer.Unlock();
-        drawBatches(batchCount, position / 4);
-        s.m_vertexPosition += vertexTotal;
+        const CDrawCommand& c = s.m_commands[size_t(s.m_keys[size_t(k)].index)];
+        if (BuildQuad(context, c, record.vertices))
+            RecordQuad(device, cache, *records, record, c.flags & kDrawBatchBits, c.texture);
     }
     s.m_commandCount = 0;
 }

@@ -193,6 +193,33 @@ TEST_F(SprFiles, ReloadBitmapsByGroupWithProgress)
     m_manager->ReleaseFile(rest.Get());
 }
 
+// A page with a copy on the texture atlas waits for its first bind to make its own texture: a
+// reload of the file's bitmaps keeps the pixels that upload needs, and the upload frees them.
+TEST_F(SprFiles, AtlasPagesKeepTheirPixelsThroughAReloadUntilTheirFirstBind)
+{
+    ref_ptr<CSprFile> file = m_manager->LoadFile("spr/sprites.spr", false);
+    int32_t placed = -1;
+    for (int32_t i = 0; i < file->GetBitmapCount() && placed < 0; ++i)
+        if (file->GetBitmap(i)->texture && file->GetBitmap(i)->texture->GetAtlasPlace())
+            placed = i;
+    ASSERT_GE(placed, 0) << "a page of the file on the atlas";
+    const CSprBitmap& bitmap = *file->GetBitmap(placed);
+    auto* hardware = static_cast<CHardwareTexture_D3D8*>(bitmap.texture->GetTexture().Get());
+    EXPECT_TRUE(hardware->IsUploadDeferred());
+    EXPECT_EQ(hardware->GetD3DTexture(), nullptr);
+
+    m_manager->ReloadBitmaps(false, nullptr, nullptr);
+    EXPECT_NE(bitmap.deviceBitmap->GetPixels(), nullptr) << "kept for the upload still to come";
+    EXPECT_EQ(hardware->GetD3DTexture(), nullptr);
+
+    m_driver->SetTexture(0, bitmap.texture);
+    EXPECT_NE(hardware->GetD3DTexture(), nullptr) << "made at its first bind";
+    EXPECT_FALSE(hardware->IsUploadDeferred());
+    EXPECT_EQ(bitmap.deviceBitmap->GetPixels(), nullptr) << "freed once uploaded, as at load without the atlas";
+    m_driver->SetTexture(0, nullptr);
+    m_manager->ReleaseFile(file.Get());
+}
+
 TEST_F(SprFiles, SpritesAndInstances)
 {
     ref_ptr<CSprFile> file = m_manager->LoadFile("spr/sprites.spr", false);
