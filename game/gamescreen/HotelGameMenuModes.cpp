@@ -192,6 +192,9 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     case HotelGameScreen::kModeMessage:
         if (CMenuDialog* box = m_dialogs.GetModalMessageBox()) {
             LayoutDialog(box);
+            // As the pause menu: placed for the design screen it stood off centre on a larger
+            // one (over the goals list at 1920 x 1080).
+            CenterControl(box);
             RaiseInParent(box);
             show(box, true, 0.0);
         }

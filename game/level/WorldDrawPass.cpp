@@ -30,6 +30,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelConstants.h"
+#include "game/level/LevelUpdateConstants.h"
 #include "game/level/StableSort.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/SceneObjects.h"
@@ -250,11 +251,12 @@ void CLevelDrawing::DrawUnitOverlays()
     // texture could put the panel over what it holds.
     queue.EnableSort(false);
     // Each unit's help balloon, then its talk balloon above the cell where it is shown, from
-    // the top and bottom of its screen rectangle. While a unit or the receptionist talks, the
-    // help balloons (a need, the dog's items) wait: over two guests standing together, or a
-    // guest at the desk, they piled up on the talk.
+    // the top and bottom of its screen rectangle. While a unit or the receptionist talks, or a
+    // message is told with the speakers' portraits, the help balloons (a need, the dog's items)
+    // wait: over two guests standing together, a guest at the desk or a message's lines they
+    // piled up on the talk.
     HotelObjects::CHotelActorObject* actor = m_level.Talk().GetReceptionist();
-    bool talking = actor && actor->balloon.IsShown();
+    bool talking = (actor && actor->balloon.IsShown()) || m_level.GetScreenMode() == HotelLevel::kModeVideo;
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         talking = talking || unit->talkBalloon.IsShown();
     // Two guests talking side by side: each balloon stands over its speaker, and the two would

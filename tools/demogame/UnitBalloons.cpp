@@ -159,7 +159,7 @@ void AddUnitBalloonSprites(CSprBuilder& sprites)
     // down to the left onto the button (it stays inside the middle third of the bottom band,
     // which the panel draws unstretched).
     AddBands(sprites, "reminder-baloon", kReminderNoteWidth, kMiniTop, kMiniMiddle, kMiniBottom,
-             kReminderNoteWidth / 2.0 - 46.0, kPaper, kInk, kReminderNoteWidth / 2.0);
+             kReminderNoteWidth / 2.0 - 24.0, kPaper, kInk, kReminderNoteWidth / 2.0);
     AddDogStrip(sprites);
     AddLoveAvatars(sprites);
 }

@@ -376,6 +376,41 @@ TEST_F(GameMenuTest, ThePauseMenuStandsInTheMiddleOfTheScreenAtEverySize)
     }
 }
 
+// A message ("No, that will not do.") stands in the middle of the screen at every size (at
+// 1920 x 1080 it stood where the design screen has it, over the goals list at the top left).
+TEST_F(GameMenuTest, AMessageStandsInTheMiddleOfTheScreenAtEverySize)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGameMenu* menu = MenuOf();
+    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
+    const Engine::Graphics::CVideoMode design = device->GetCurrentMode();
+    const struct
+    {
+        int32_t width, height;
+    } sizes[] = {{1920, 1080}, {1280, 1024}, {1024, 768}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        Engine::Graphics::CVideoMode mode = design;
+        mode.width = size.width;
+        mode.height = size.height;
+        SetDeviceMode(*device, mode);
+        menu->LayoutScreen();
+        menu->ShowMessageWindow(Engine::CString("No, that will not do."));
+        Game()->SetMode(HotelGameScreen::kModeMessage);
+        RunFor(1.0);
+        ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModeMessage);
+        const SControlRect box = menu->Dialogs().GetModalMessageBox()->GetScreenRect();
+        EXPECT_NEAR((box.left + box.right) / 2, size.width / 2, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, size.height / 2, 1);
+        // Its text and button go with it.
+        const SControlRect ok = menu->Dialogs().GetModalMessageBox()->GetChildByID(5030)->GetScreenRect();
+        EXPECT_TRUE(ok.left >= box.left && ok.right <= box.right && ok.top >= box.top && ok.bottom <= box.bottom);
+        Game()->SetMode(HotelGameScreen::kModePlay);
+        RunFor(1.0);
+    }
+}
+
 // The combine, papers and relations dialogs close by the goals list's round cross, and each has
 // it where the goals list has it: in the top right corner of the laid-out dialog (the combine
 // and relations dialogs had it at the top left, where their one-column layout put it).

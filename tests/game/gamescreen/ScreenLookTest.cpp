@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
+#include "engine/core/io/Locale.h"
 #include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/GameScreenConstants.h"
@@ -20,6 +21,7 @@
 #include "game/level/ItemObjects.h"
 #include "game/level/SceneObjects.h"
 #include "game/level/UnitTalkBalloon.h"
+#include "game/ui/HotelLocale.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/playthrough/TextFits.h"
@@ -572,6 +574,45 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
     actor->balloon.text = Engine::CString();
     actor->balloon.popIn = 0.0f;
     man->Balloon().balloonText = Engine::CString();
+
+    // A message told with the speakers' portraits (the story's last talk, with the rescue on the
+    // radio, is one): the need balloon waits for it too. (A guest's "So boring in here." stood
+    // over the lines of that talk from its first line to its last.)
+    GetHotelLocale()->GetActiveLocale()->AddString("VIDEO_1001_0", "1 Whoever finds this key: the kitchen is yours.");
+    Level()->VideoMessages().Request(1001);
+    for (int i = 0; i < 20 && Game()->GetMode() != HotelGameScreen::kModeVideo; ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModeVideo);
+    RunFor(2.0);
+    Level()->Camera().SetCameraPosition({(at.x + his.x) / 2.0f - 512.0f, (at.y + his.y) / 2.0f - 384.0f});
+    Level()->Camera().UpdateVisibleRect();
+    // Only where the need balloon drew in play counts, measured against what changes there
+    // between two frames of the message alone (its letters and prompt change from frame to
+    // frame, the snow falls).
+    const std::vector<uint32_t> message = frame();
+    const std::vector<uint32_t> messageAgain = frame();
+    man->Balloon().balloonText = Engine::CString("Hungry");
+    man->Balloon().balloonShowsNeed = 1;
+    man->Balloon().balloonSize = Engine::Geometry::CPoint{70, 20};
+    man->Balloon().balloonAlpha = 1.0f;
+    const std::vector<uint32_t> messageAndNeed = frame();
+    int32_t balloonPixels = 0, changed = 0, moving = 0;
+    for (size_t i = 0; i < need.size(); ++i)
+        if (!D3D8DriverTest::Near(need[i], plain[i], 6)) {
+            ++balloonPixels;
+            changed += D3D8DriverTest::Near(messageAndNeed[i], messageAgain[i], 6) ? 0 : 1;
+            moving += D3D8DriverTest::Near(messageAgain[i], message[i], 6) ? 0 : 1;
+        }
+    ASSERT_GT(balloonPixels, 500);
+    EXPECT_LT(changed, moving + balloonPixels / 20)
+        << "a need balloon piles up on the message (" << balloonPixels << " pixels of the balloon)";
+    man->Balloon().balloonText = Engine::CString();
+    for (int i = 0; i < 12 && Game()->GetMode() == HotelGameScreen::kModeVideo; ++i) {
+        RunFor(1.2);
+        Click(512, 300);
+    }
+    RunFor(1.0);
+    ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay);
 
     // The woman at the screen's right side (the left one has the dashboard's controls over the
     // view): her whole balloon is on the screen.
