@@ -120,12 +120,14 @@ const std::vector<SStoryObject>& StoryObjects()
         {11109, kSecurity, R::Use, S::Door, "Left wing door", 0},
         {12101, kGarage, R::Use, S::Cupboard, "Cupboard", 0},
         {12102, kGarage, R::Use, S::Shelf, "Collection", 0},
-        {12103, kGarage, R::Use, S::Table, "Matches puzzle", 0},
         {13101, kWarehouse, R::Use, S::Vent, "Steam pipe", 0},
         {13102, kWarehouse, R::Use, S::Door, "Generator door", 0},
         {13103, kWarehouse, R::Use, S::Gate, "Gate", 0},
         {13104, kWarehouse, R::Use, S::Panel, "Gate lever", 0},
         {14101, kGarage, R::Use, S::Bulldozer, "Bulldozer", 0},
+        // The table stands after the bulldozer along the garage's back wall: drawn over its
+        // track, not hidden under it.
+        {12103, kGarage, R::Use, S::Table, "Matches puzzle", 0},
         {14102, kGarage, R::Use, S::Bulldozer, "Bulldozer tank", 0},
         {14104, kGeneratorRoom, R::Use, S::Generator, "Fuel tank", 0},
         {14105, kGeneratorRoom, R::Use, S::Generator, "Generator", 0},

@@ -497,6 +497,65 @@ bool PicturesOverlap(const Engine::Geometry::CRect& p, const Engine::Geometry::C
     return p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
 }
 
+// Every thing the player uses shows a part of its picture: the pictures of its room's things
+// that stand as low on the screen or lower, drawn over it, leave some of it free. Along the
+// back walls the things stand close, each partly over the one before (by design, and the
+// pictures' clear corners let more show than their rectangles do); a small thing followed by a
+// big one vanished under it (the garage's matches table under the bulldozer: only the
+// pointer's label over the bulldozer's track told the player it was there).
+TEST_F(StoryWorld, EveryThingThePlayerUsesShowsAPartOfItsPictureTheThingsDrawnOverItLeaveFree)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    struct SThing
+    {
+        int32_t id;
+        int32_t room;
+        const char* label;
+        Engine::Geometry::CRect picture;
+    };
+    std::vector<SThing> things;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(object.id);
+        ASSERT_TRUE(found) << object.id;
+        if (!ClickableInTheHotel(object) || Engine::DynamicCast<CInventoryItem>(found.Get()))
+            continue;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        ASSERT_LT(rect.left, rect.right) << object.id;
+        things.push_back({object.id, object.room, object.label, rect});
+    }
+    ASSERT_GT(things.size(), 100u);
+    constexpr int kGrid = 9;
+    for (const SThing& thing : things) {
+        const Engine::Geometry::CRect& p = thing.picture;
+        int free = 0;
+        std::set<int32_t> over;
+        for (int row = 0; row < kGrid; ++row)
+            for (int column = 0; column < kGrid; ++column) {
+                const float x = float(p.left) + float(p.right - p.left) * (float(column) + 0.5f) / float(kGrid);
+                const float y = float(p.top) + float(p.bottom - p.top) * (float(row) + 0.5f) / float(kGrid);
+                bool under = false;
+                for (const SThing& other : things) {
+                    const Engine::Geometry::CRect& q = other.picture;
+                    if (other.id == thing.id || other.room != thing.room || q.bottom < p.bottom)
+                        continue;
+                    if (x >= float(q.left) && x <= float(q.right) && y >= float(q.top) && y <= float(q.bottom)) {
+                        under = true;
+                        over.insert(other.id);
+                    }
+                }
+                free += !under;
+            }
+        std::ostringstream by;
+        for (int32_t id : over)
+            by << ' ' << id;
+        EXPECT_GT(free, 0) << "thing " << thing.id << " (" << thing.label << ") of the "
+                                           << RoomNameOf(thing.room) << ": only " << free << " of " << kGrid * kGrid
+                                           << " points of its picture are free of the pictures of" << by.str();
+    }
+}
+
 // The night behind the hotel (the scene's first layer, drawn at the screen's size under
 // everything) is drawn only while an area of the "BackVisible" layer is in view. The snow
 // field, an opaque picture, is drawn over it wherever the view may go: an area there had the
