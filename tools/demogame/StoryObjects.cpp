@@ -248,7 +248,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {9004, kLaundry, R::HiddenItem, S::Record, "Recorder with tape", 0, false, false},
         {10001, kStaffLounge, R::Item, S::Thing, "Lighter", 0, false, false},
         {10003, kStaffLounge, R::Item, S::Tool, "Crowbar", 0, false, false},
-        {10006, kStaffLounge, R::Item, S::Key, "Security key", 0, true, false},
+        // Behind the hidden hole's lock: it shows once the lock's puzzle is done (9307).
+        {10006, kLaundry, R::HiddenItem, S::Key, "Security key", 9307, true, false},
         {11001, kSecurity, R::KeptItem, S::Thing, "Cloth", 0, false, false},
         {11002, kSecurity, R::Item, S::Key, "Garage key", 0, true, false},
         {11003, kSecurity, R::Item, S::Bulb, "Bulb", 0, false, false},

@@ -24,6 +24,7 @@
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/StoryMaker.h"
 #include "game/ui/MenuButton.h"
+#include "game/level/GameObject.h"
 #include "game/level/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/ArrowsSolver.h"
@@ -42,6 +43,8 @@ constexpr int32_t kWoman = 50001;
 constexpr int32_t kHoleLock = 9132;
 constexpr int32_t kHoleQuest = 9218;
 constexpr int32_t kLaundryKey = 8302;
+// The security key, kept behind the lock.
+constexpr int32_t kSecurityKey = 10006;
 
 int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 // The links' brass: bright, red and green well above blue.
@@ -258,6 +261,11 @@ TEST_F(MiniGameArrows, TheLaundryHoleLockOpensTheArrowsAndASkipCompletesItsQuest
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kHoleQuest)) << "the quest waits for the puzzle";
     EXPECT_EQ(Arrows()->GetCodeWord(), 0x600);
+    // What the lock keeps is not to be had before it opens: the security room stays shut
+    // until the puzzle is done.
+    const Engine::ref_ptr<HotelObjects::IGameObject> securityKey = Level()->Objects().GetObjectById(kSecurityKey);
+    ASSERT_TRUE(securityKey);
+    EXPECT_FALSE(securityKey->IsVisible()) << "the security key lies about before the lock is open";
     const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Arrows()->GetMenu().Get();
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
@@ -287,6 +295,7 @@ TEST_F(MiniGameArrows, TheLaundryHoleLockOpensTheArrowsAndASkipCompletesItsQuest
     EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
     RunFor(1.0);
     EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kHoleQuest)) << m_work->LogText();
+    EXPECT_TRUE(securityKey->IsVisible()) << "the open lock shows the security key";
 }
 
 } // namespace MiniGameArrowsTest
