@@ -144,6 +144,7 @@ TEST_F(ItemPanels, TheStripShowsTheCarriedItemsAndClosesUpWhenTheFirstLeaves)
     }
     EXPECT_FALSE(Slot(kFirstInventoryButton + 3)->IsVisible(false));
     const auto third = Rect(kFirstInventoryButton + 2);
+    const auto barWithThree = Rect(6110);
     const std::vector<uint32_t> three = Snapshot();
     for (int32_t k = 0; k < 3; ++k) {
         const auto r = Rect(kFirstInventoryButton + k);
@@ -164,12 +165,13 @@ TEST_F(ItemPanels, TheStripShowsTheCarriedItemsAndClosesUpWhenTheFirstLeaves)
     EXPECT_EQ(Slot(kFirstInventoryButton + 1)->slot, 1);
     const auto newSecond = Rect(kFirstInventoryButton + 1);
     const std::vector<uint32_t> two = Snapshot();
-    // Where the third item stood beyond the second button's new place, the strip is as it was
-    // when it was empty.
-    const int from = std::max(third.left, newSecond.right);
-    ASSERT_LT(from + 4, third.right);
-    EXPECT_GT(Changed(empty, three, from, third.top, third.right, third.bottom), 20);
-    EXPECT_LT(Changed(empty, two, from, third.top, third.right, third.bottom), 5);
+    // The bar behind the row closes up with it: between its new end and where it ended beside
+    // the third item, the strip is as it was when it was empty.
+    const int from = std::max(newSecond.right, Rect(6110).right);
+    const int to = std::max(third.right, barWithThree.right);
+    ASSERT_LT(from + 4, to);
+    EXPECT_GT(Changed(empty, three, from, third.top, to, third.bottom), 20);
+    EXPECT_LT(Changed(empty, two, from, third.top, to, third.bottom), 5);
 }
 
 // An item picked up in the world is hidden there (its alpha in the world drops to 0), but its
