@@ -38,10 +38,12 @@ const std::vector<SStoryObject>& StoryObjects()
         {2102, kHall, R::Use, S::Crate, "Open chest", 0},
         {2103, kHall, R::Use, S::Painting, "Painting", 0},
         {2104, kHall, R::Use, S::Safe, "Safe", 0},
-        {2105, kHall, R::Use, S::Phone, "Phone", 0},
         {2106, kHall, R::Use, S::Cupboard, "TV", 0},
         {2107, kHall, R::Use, S::Door, "Corridor door", 0},
         {2113, kHall, R::Use, S::Keypad, "Silver slot", 0},
+        // The small phone stands last along the back wall: behind the safe, the TV and the doors
+        // its picture was lost among theirs.
+        {2105, kHall, R::Use, S::Phone, "Phone", 0},
         {2114, kHall, R::Use, S::Panel, "Plate panel", 0},
         {2116, kHall, R::Use, S::Crate, "Remote drawer", 0},
         {2117, kHall, R::Use, S::Crate, "Battery drawer", 0},

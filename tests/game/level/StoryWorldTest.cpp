@@ -502,7 +502,9 @@ bool PicturesOverlap(const Engine::Geometry::CRect& p, const Engine::Geometry::C
 // back walls the things stand close, each partly over the one before (by design, and the
 // pictures' clear corners let more show than their rectangles do); a small thing followed by a
 // big one vanished under it (the garage's matches table under the bulldozer: only the
-// pointer's label over the bulldozer's track told the player it was there).
+// pointer's label over the bulldozer's track told the player it was there). The small things a
+// player must find on their own show at least a quarter of their picture: the hall's phone
+// stood behind the safe, the TV and two doors, its picture lost among theirs.
 TEST_F(StoryWorld, EveryThingThePlayerUsesShowsAPartOfItsPictureTheThingsDrawnOverItLeaveFree)
 {
     CHotelLevel& level = MakeLevel();
@@ -527,6 +529,8 @@ TEST_F(StoryWorld, EveryThingThePlayerUsesShowsAPartOfItsPictureTheThingsDrawnOv
     }
     ASSERT_GT(things.size(), 100u);
     constexpr int kGrid = 9;
+    const std::set<int32_t> showingAQuarter = {2105};
+    size_t checkedForAQuarter = 0;
     for (const SThing& thing : things) {
         const Engine::Geometry::CRect& p = thing.picture;
         int free = 0;
@@ -552,8 +556,15 @@ TEST_F(StoryWorld, EveryThingThePlayerUsesShowsAPartOfItsPictureTheThingsDrawnOv
             by << ' ' << id;
         EXPECT_GT(free, 0) << "thing " << thing.id << " (" << thing.label << ") of the "
                                            << RoomNameOf(thing.room) << ": only " << free << " of " << kGrid * kGrid
-                                           << " points of its picture are free of the pictures of" << by.str();
+                                           << " points of its picture (" << p.left << "," << p.top << " to " << p.right << "," << p.bottom
+                                           << ") are free of the pictures of" << by.str();
+        if (showingAQuarter.count(thing.id)) {
+            ++checkedForAQuarter;
+            EXPECT_GE(free, kGrid * kGrid / 4) << "thing " << thing.id << " (" << thing.label << ") shows only " << free
+                                               << " of " << kGrid * kGrid << " points, under" << by.str();
+        }
     }
+    EXPECT_EQ(checkedForAQuarter, showingAQuarter.size());
 }
 
 // The night behind the hotel (the scene's first layer, drawn at the screen's size under
