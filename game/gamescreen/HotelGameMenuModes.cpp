@@ -191,7 +191,9 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         break;
     case HotelGameScreen::kModeMessage:
         if (CMenuDialog* box = m_dialogs.GetModalMessageBox()) {
+            // Sized to its text, then put in the middle: sized alone it kept its design corner.
             LayoutDialog(box);
+            CenterControl(box);
             RaiseInParent(box);
             show(box, true, 0.0);
         }
