@@ -1,5 +1,7 @@
 #include "game/gamescreen/HotelGoalsDialogs.h"
 
+#include <algorithm>
+
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/PlaceObjectProperties.h"
 #include "engine/core/base/Random.h"
@@ -93,7 +95,29 @@ bool CHotelGoalsDlg::IsGoalItemsAnimating() const
     return false;
 }
 
-void CHotelGoalsDlg::PlaceCornerButton() { CHotelMenusManager::PlaceAtTopRight(*this, *GetChildByID(kCornerButton)); }
+void CHotelGoalsDlg::PlaceCornerButton()
+{
+    Engine::Controls::CBaseControl* corner = GetChildByID(kCornerButton);
+    CHotelMenusManager::PlaceAtTopRight(*this, *corner);
+    // The layout sizes the sheet around its lines alone: a line as wide as the sheet ran on under
+    // the close button's cross. The sheet grows to the right until its lines end short of the button.
+    constexpr int32_t kGap = 4;
+    const Engine::Controls::SControlRect button = corner->GetScreenRect();
+    int32_t reach = 0;
+    for (size_t i = 0; i < GetChildCount(); ++i) {
+        Engine::Controls::CBaseControl* child = GetChild(i).Get();
+        if (child == corner || !child->IsVisible(false))
+            continue;
+        const Engine::Controls::SControlRect r = child->GetScreenRect();
+        if (r.top < button.bottom && button.top < r.bottom && r.right > button.left - kGap)
+            reach = std::max(reach, r.right + kGap - button.left);
+    }
+    if (reach <= 0)
+        return;
+    const Engine::Controls::SControlRect w = GetWindowRect();
+    SetRect(w.left, w.top, w.right + reach, w.bottom);
+    CHotelMenusManager::PlaceAtTopRight(*this, *corner);
+}
 
 void CHotelGoalsDlg::Draw(CControlsDrawContext& context)
 {

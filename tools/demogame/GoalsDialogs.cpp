@@ -144,13 +144,14 @@ void AddGoalsClose(CSprBuilder& sprites)
     sprites.AddStrip("goals-close", c, kGoalsClose, 4, 0.0f);
 }
 
-// The objective dialog's banner: deep red cloth with a golden border, 3 x 3 pieces.
+// The objective dialog's banner: deep red cloth with a golden border, 3 x 3 pieces. The cloth
+// is opaque: the banner stands over the busy hotel, whose furniture showed through a thinned one.
 void AddObjectiveBanner(CSprBuilder& sprites)
 {
     const int side = 3 * kBannerPiece;
     CCanvas c(side, side);
     cairo_t* cr = c.Get();
-    c.Color(0.45, 0.08, 0.1, 0.96);
+    c.Color(0.45, 0.08, 0.1);
     c.RoundedRect(2, 2, side - 4, side - 4, 18);
     cairo_fill(cr);
     c.Color(1.0, 0.8, 0.3);

@@ -168,6 +168,33 @@ TEST_F(MessageWindow, APressOnTheBoxWhileItFadesInIsNoPressOnTheLevel)
     EXPECT_EQ(Game()->GetMode(), kModePlay) << "no message from a stray order";
 }
 
+// The box stands in the middle of the screen whatever the length of its text: sized to a short
+// text it kept its design corner and stood off to the left and above the middle, over the goals
+// list when that was open.
+TEST_F(MessageWindow, TheBoxStandsInTheMiddleOfTheScreenForAShortAndALongText)
+{
+    InstallStoryMaker(&m_story);
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelLevel& level = *Level();
+    RunFor(1.0);
+    for (const char* text : {"No.", "No, that will not do.",
+                             "The door is locked and the key that would open it is still somewhere in the hotel."}) {
+        level.ShowMessageWindow(Engine::CString(text));
+        RunFor(1.0);
+        ASSERT_EQ(Game()->GetMode(), kModeMessage) << text;
+        const auto box = Box()->GetScreenRect();
+        EXPECT_NEAR(box.left + box.right, 1024, 2) << text << ": " << box.left << ".." << box.right;
+        EXPECT_NEAR(box.top + box.bottom, 768, 2) << text << ": " << box.top << ".." << box.bottom;
+        const auto ok = Box()->GetChildByID(5030)->GetScreenRect();
+        EXPECT_TRUE(ok.left >= box.left && ok.right <= box.right && ok.top >= box.top && ok.bottom <= box.bottom)
+            << text << ": the OK button is on the box";
+        ClickControl(Box(), 5030);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(Game()->GetMode(), kModePlay) << text;
+    }
+}
+
 TEST_F(MessageWindow, AMessageInCombineModeEndsTheCombinationFirst)
 {
     InstallStoryMaker(&m_story);

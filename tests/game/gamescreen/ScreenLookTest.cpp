@@ -49,6 +49,21 @@ public:
     int32_t GetCurrentStageIndex() const override { return 2; }
 };
 
+// The widest of three goals first, where the list's close button stands.
+class CWideFirstGoal : public LevelTest::CIdleQuests
+{
+public:
+    void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
+                       std::vector<Engine::CString>& goalTexts) const override
+    {
+        goalTexts = {Engine::CString("Blow the big gate open with the dynamite."),
+                     Engine::CString("Unlock the staff door."), Engine::CString("Fit the gear into the lift.")};
+        goalIds.assign(goalTexts.size(), {});
+        goalDone.assign(goalTexts.size(), false);
+    }
+    int32_t GetCurrentStageIndex() const override { return 4; }
+};
+
 // A stage of twenty goals, worded as the story words its goals (or at nearly twice the length).
 template <bool kLonger>
 class CTwentyGoals : public LevelTest::CIdleQuests
@@ -364,6 +379,40 @@ TEST_F(ScreenLook, TheGoalsListIsAPlainSheetWithItsGoalsSetFlushLeft)
         ASSERT_GE(rightmost, 0) << "the first line's letters";
         EXPECT_LT(rightmost, (line.right - textLeft) / 2) << "the short first line is spread across the list";
     });
+}
+
+// A goal as wide as the list does not run on under the list's close button: the sheet leaves
+// room for the button beside its first line (the line's end lay under the button's cross).
+TEST_F(ScreenLook, TheGoalsListsFirstLineEndsShortOfItsCloseButton)
+{
+    LevelTest::CQuestsOnlyStory<CWideFirstGoal> story;
+    StartPlayingStory(&story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Press(Controls(), 4003, kModePlay);
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGoalsDlg* goals = Menu()->Dialogs().GetGoalsDlg();
+    ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
+    RunFor(1.0);
+    const SControlRect sheet = goals->GetScreenRect();
+    const SControlRect button = goals->GetChildByID(CHotelGoalsDlg::kCornerButton)->GetScreenRect();
+    EXPECT_TRUE(button.left >= sheet.left && button.right <= sheet.right && button.top >= sheet.top &&
+                button.bottom <= sheet.bottom)
+        << "the close button stands on the sheet";
+    int32_t shown = 0;
+    for (int32_t id = 12011; id < 12011 + 3; ++id) {
+        Engine::Controls::CBaseControl* label = goals->GetChildByID(id);
+        ASSERT_TRUE(label->IsVisible(false)) << id;
+        ++shown;
+        const SControlRect line = label->GetScreenRect();
+        EXPECT_EQ(line.Height(), label->GetFont()->GetLineHeight()) << "goal " << id << " keeps to one line";
+        EXPECT_LE(line.right, sheet.right) << "goal " << id << " stays on the sheet";
+        EXPECT_FALSE(line.left < button.right && button.left < line.right && line.top < button.bottom &&
+                     button.top < line.bottom)
+            << "goal " << id << " (" << line.left << ".." << line.right << ", " << line.top << ".." << line.bottom
+            << ") runs under the close button (" << button.left << ".." << button.right << ", " << button.top
+            << ".." << button.bottom << ")";
+    }
+    EXPECT_EQ(shown, 3);
 }
 
 // The reminder to use the dog's hints stands right over the dog's button at every screen size,
@@ -774,6 +823,60 @@ TEST_P(ScreenLookBanner, TheStageBannerWithTwentyObjectivesStaysOnTheScreenCapti
 
 // Twenty goals as the story words them, and twenty of nearly twice that length.
 INSTANTIATE_TEST_SUITE_P(ShortAndLongGoals, ScreenLookBanner, ::testing::Bool());
+
+// The stage banner stands over the hotel as a sheet of cloth: between its rim and its texts
+// every pixel is the cloth's one colour, whatever furniture lies under it (a thinned cloth let
+// the lobby's sofa and doors show through).
+TEST_F(ScreenLook, TheStageBannerCoversTheHotelUnderIt)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->Objectives().OnStageCompleted();
+    for (int i = 0; i < 50 && Game()->GetMode() != kModeStageComplete; ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    // Past the fireworks' decay time, the pointer and the button's glow away.
+    RunFor(12.0);
+    MoveTo(4, 300);
+    RunFor(1.0);
+    CHotelObjectiveDlg* banner = Menu()->Dialogs().GetObjectiveDlg();
+    ASSERT_TRUE(banner->IsOpenAndShown());
+    const SControlRect r = banner->GetScreenRect();
+    const SControlRect inside{r.left + 14, r.top + 14, r.right - 14, r.bottom - 14};
+    std::vector<SControlRect> own;
+    for (size_t i = 0; i < banner->GetChildCount(); ++i) {
+        Engine::Controls::CBaseControl* child = banner->GetChild(i).Get();
+        if (!child->IsVisible(false))
+            continue;
+        const SControlRect c = child->GetScreenRect();
+        own.push_back(SControlRect{c.left - 3, c.top - 3, c.right + 3, c.bottom + 3});
+    }
+    std::vector<uint32_t> pixels;
+    Frame([&] { pixels = Pixels(inside); });
+    ASSERT_EQ(pixels.size(), size_t(inside.right - inside.left) * size_t(inside.bottom - inside.top));
+    std::vector<uint32_t> cloth;
+    for (int32_t y = inside.top; y < inside.bottom; ++y)
+        for (int32_t x = inside.left; x < inside.right; ++x) {
+            const bool covered = std::any_of(own.begin(), own.end(), [&](const SControlRect& o) {
+                return x >= o.left && x < o.right && y >= o.top && y < o.bottom;
+            });
+            if (!covered)
+                cloth.push_back(pixels[size_t(y - inside.top) * size_t(inside.right - inside.left) +
+                                       size_t(x - inside.left)]);
+        }
+    ASSERT_GT(cloth.size(), 2000u) << "bare cloth between the rim and the texts";
+    std::map<uint32_t, int32_t> counts;
+    for (uint32_t p : cloth)
+        ++counts[p];
+    const uint32_t colour =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    int32_t showing = 0;
+    for (uint32_t p : cloth)
+        showing += D3D8DriverTest::Near(p, colour, 3) ? 0 : 1;
+    EXPECT_EQ(showing, 0) << "pixels of the hotel show through the banner (of " << cloth.size() << ", cloth 0x"
+                          << std::hex << colour << ")";
+}
 
 // The first view of the hotel: what lies about to be picked up shows clear of the dashboard's
 // buttons, its plate and the map (the yard's keys and papers lay heaped half under the round
