@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
@@ -30,6 +31,11 @@ constexpr int32_t kScrollerFontCount = 3;
 constexpr uint32_t kScrollerMeasureFlags = Engine::Graphics::TEXT_CENTER | Engine::Graphics::TEXT_MEASURE;
 constexpr uint32_t kScrollerPrintFlags = Engine::Graphics::TEXT_CENTER | Engine::Graphics::TEXT_VCENTER;
 constexpr uint32_t kScrollerGlyphFlags = Engine::Graphics::DRAW_LINEAR;
+// The ring of dark copies under each line: eight directions two pixels out, in a dark navy.
+constexpr uint32_t kScrollerShadowRgb = 0x00122238u;
+constexpr std::pair<float, float> kScrollerShadowOffsets[] = {{-2.0f, 0.0f}, {2.0f, 0.0f},  {0.0f, -2.0f},
+                                                              {0.0f, 2.0f},  {-1.5f, -1.5f}, {1.5f, -1.5f},
+                                                              {-1.5f, 1.5f}, {1.5f, 1.5f}};
 
 // Log text is one line: control characters of data names become spaces.
 CString Printable(const CString& text)
@@ -139,7 +145,9 @@ void CHotelScroller::Draw()
     device->GetRenderStates().EnableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
-    const uint32_t colour = 0x00FFFFFFu | (uint32_t(std::clamp(m_fade, 0.0f, 1.0f) * 255.0f + 0.5f) << 24);
+    const uint32_t alpha = uint32_t(std::clamp(m_fade, 0.0f, 1.0f) * 255.0f + 0.5f) << 24;
+    const uint32_t colour = 0x00FFFFFFu | alpha;
+    const uint32_t shadow = kScrollerShadowRgb | alpha;
     for (SEntry& entry : m_entries) {
         if (!entry.visible)
             continue;
@@ -147,6 +155,12 @@ void CHotelScroller::Draw()
         if (entry.kind == kText) {
             Engine::Graphics::CTextTool tool(device);
             tool.SetFont(entry.fontRef);
+            // A dark ring under the white letters: the credits roll over a snowy scene, and a
+            // font drawn without an outline of its own would vanish on the white roofs.
+            tool.SetColor(shadow);
+            for (const auto& [dx, dy] : kScrollerShadowOffsets)
+                tool.PrintInRect(entry.text.c_str(), dx, entry.y - half + dy, float(width) + dx, entry.y + half + dy,
+                                 kScrollerPrintFlags, kScrollerGlyphFlags);
             tool.SetColor(colour);
             tool.PrintInRect(entry.text.c_str(), 0.0f, entry.y - half, float(width), entry.y + half,
                              kScrollerPrintFlags, kScrollerGlyphFlags);

@@ -76,7 +76,8 @@ public:
     // Advances the clock by dt seconds and places the entries; true when finished (the last
     // entry's bottom is above the top edge, or there is no entry).
     bool Update(double dt);
-    // The visible entries: texts in white at the fade's alpha, pictures at the centre column.
+    // The visible entries: texts in white over a dark ring at the fade's alpha, pictures at the
+    // centre column.
     void Draw();
 
     std::vector<SEntry>& GetEntries() { return m_entries; }

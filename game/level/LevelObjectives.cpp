@@ -100,6 +100,17 @@ void CLevelObjectives::OnStageCompleted()
 {
     IHotelQuestManager* quests = m_level.GetQuestManager();
     IHotelGameInterface* ui = m_level.GetGameInterface();
+    CLevelStageFlow& flow = m_level.StageFlow();
+    // An earlier stage's banner was handed to the screen in this step (two stages done at
+    // once): its dialog keeps that stage's text, and this one waits for its own turn.
+    if (flow.bannerPresented) {
+        flow.heldBannerStage = quests ? quests->GetCurrentStageIndex() : -1;
+        if (quests)
+            quests->GetStageTexts(goalItems, goalDone, goalTexts);
+        FillGoalsDialog(false);
+        flow.stageCompletePending = true;
+        return;
+    }
     // The banner of the stage just completed.
     ShowObjectives(true);
     // The new stage's goals.
@@ -117,7 +128,15 @@ void CLevelObjectives::OnStageCompleted()
         ui->SetObjectiveVisible(false);
 }
 
-void CLevelObjectives::ShowObjectives(bool completed)
+void CLevelObjectives::PrepareHeldBanner(int32_t stage)
+{
+    ShowObjectives(true, stage);
+    ShowObjectives(false);
+    if (IHotelGameInterface* ui = m_level.GetGameInterface())
+        ui->ResetGoalLineFlags();
+}
+
+void CLevelObjectives::ShowObjectives(bool completed, int32_t stage)
 {
     IHotelQuestManager* quests = m_level.GetQuestManager();
     IHotelGameInterface* ui = m_level.GetGameInterface();
@@ -125,7 +144,8 @@ void CLevelObjectives::ShowObjectives(bool completed)
         return;
     const float delay = m_level.Resources().GetFloatSetting(kObjectiveAppearDelay);
     if (completed) {
-        const int32_t stage = quests ? quests->GetCurrentStageIndex() : -1;
+        if (stage < 0)
+            stage = quests ? quests->GetCurrentStageIndex() : -1;
         CString text;
         if (stage >= 0) {
             const CString key = Engine::FormatString(kStageCompleteTextKey, stage - kStageTextIndexShift);

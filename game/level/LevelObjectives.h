@@ -25,10 +25,16 @@ public:
     // of play), then the goals dialog refilled.
     void UpdateGoals();
     // The quest manager has moved to the next stage: the banner, the new stage's goals and
-    // objectives, and the stage-complete sequence pending for the level's update.
+    // objectives, and the stage-complete sequence pending for the level's update. While the
+    // banner of an earlier stage is on its way to the screen the dialog is left to it: this
+    // stage's banner is kept back and filled by PrepareHeldBanner when its turn comes.
     void OnStageCompleted();
-    // The objective dialog in banner mode (completed) or with the current objectives.
-    void ShowObjectives(bool completed);
+    // The held-back banner (of the stage whose index is given: the index the quest manager
+    // had moved to) and the current objectives in the objective dialog, its goal lines reset.
+    void PrepareHeldBanner(int32_t stage);
+    // The objective dialog in banner mode (completed) or with the current objectives; the
+    // banner names the stage left for the given stage index (-1: the quest manager's current).
+    void ShowObjectives(bool completed, int32_t stage = -1);
     // The goals dialog's 20 lines from the goal lists; with onlyIfVisible a hidden goals dialog
     // is only laid out (which it skips while hidden).
     void FillGoalsDialog(bool onlyIfVisible);

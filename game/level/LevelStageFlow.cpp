@@ -20,6 +20,8 @@ void CLevelStageFlow::RunQuestCheck()
 
 void CLevelStageFlow::UpdateStageCompletion()
 {
+    // A banner handed over in an earlier step has been shown and closed by now.
+    bannerPresented = false;
     const int32_t mode = m_level.GetScreenMode();
     if (mode == kModeCombine || !stageCompletePending)
         return;
@@ -36,11 +38,16 @@ void CLevelStageFlow::UpdateStageCompletion()
         if (quests && quests->IsCurrentStageLast()) {
             m_level.Objectives().ShowTheEndMessage();
         } else {
+            if (heldBannerStage >= 0) {
+                m_level.Objectives().PrepareHeldBanner(heldBannerStage);
+                heldBannerStage = -1;
+            }
             m_level.Sounds().PlaySound(kStageCompleteSound);
             screen->SaveGame(false);
             screen->SetMode(kModeStageComplete);
             if (ui)
                 ui->SetObjectiveVisible(true);
+            bannerPresented = true;
         }
     } else if (ui) {
         // The stage switch skips the banner and the save: only the goal lines move on.
@@ -48,6 +55,7 @@ void CLevelStageFlow::UpdateStageCompletion()
         ui->ResetGoalLineFlags();
         ui->ActivateNextGoalLine();
     }
+    heldBannerStage = -1;
     stageCompletePending = false;
 }
 

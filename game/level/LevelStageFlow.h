@@ -34,6 +34,12 @@ public:
 
     // The stage's last quest is done: the update shows the stage's end.
     bool stageCompletePending = false;
+    // The banner was handed to the screen in this step; the level's steps rest while it is up,
+    // so the next step that runs finds it gone.
+    bool bannerPresented = false;
+    // A stage completed while an earlier stage's banner was on its way: the stage index the
+    // quest manager moved to then (-1 none); its banner is filled when it is presented.
+    int32_t heldBannerStage = -1;
     // The automatic quests are to be checked at the next step.
     bool questCheckPending = false;
     // An object id the selected unit is to use (-1 none).

@@ -15,6 +15,7 @@
 #include "game/shell/HotelConfig.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/support/DeviceMode.h"
+#include "tests/support/Frame2D.h"
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/VideoMessages.h"
 
@@ -137,6 +138,39 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     EXPECT_GE(textWhites, 3) << "the credits' text is drawn";
     EXPECT_EQ(spaceWhites, 0);
     EXPECT_TRUE(D3D8DriverTest::Near(helicopter, 0x1F2433, 12)) << std::hex << helicopter;
+    // Every line stays readable where the scene is as white as the letters (the snowy roofs):
+    // the credits alone over a white screen still leave dark pixels in each text's band, the
+    // names' plain font as much as the headings' outlined one.
+    {
+        Engine::Graphics::CGraphics& device = *m_driver;
+        device.m_inScene = 1;
+        TestSupport::BeginFrame2D(device, 1024.0f, 768.0f, Engine::Graphics::SColor4{1.0f, 1.0f, 1.0f, 1.0f});
+        if (!HasFatalFailure()) {
+            scroller->Draw();
+            Engine::Graphics::CDrawQueue(&device).FlushIfPending();
+            device.Flush();
+            int names = 0;
+            for (const CHotelScroller::SEntry& entry : entries) {
+                if (entry.kind != CHotelScroller::kText || !entry.visible || entry.text.IsEmpty() ||
+                    entry.y - float(entry.height) / 2.0f < 0.0f || entry.y + float(entry.height) / 2.0f > 767.0f)
+                    continue;
+                names += entry.font == 2 ? 1 : 0;
+                int dark = 0;
+                for (int y = int(entry.y - float(entry.height) / 2.0f); y < int(entry.y + float(entry.height) / 2.0f); ++y)
+                    for (int x = 0; x < 1024; ++x) {
+                        const uint32_t p = BackBufferPixel(x, y);
+                        if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60)
+                            ++dark;
+                    }
+                EXPECT_GE(dark, 40) << "the line '" << entry.text.c_str() << "' (font " << entry.font
+                                    << ") vanishes on white";
+            }
+            EXPECT_GE(names, 1) << "a name among the lines looked at";
+        }
+        device.gEndScene();
+        device.m_inScene = 0;
+        device.gFlipBuffers();
+    }
     // On a screen larger than the scene (1920 x 1080), drawn centred at its own size, its
     // picture reaches the screen's sides: no black bars beside the dawn.
     TestSupport::SetDeviceMode(*m_application->GetGraphics(), 1920, 1080);

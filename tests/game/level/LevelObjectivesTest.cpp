@@ -348,6 +348,53 @@ TEST_F(LevelStageCompletion, TheQuestsCompleteAStageTheLevelPreparesTheBannerAnd
     EXPECT_EQ(Count("save game"), 0u);
 }
 
+TEST_F(LevelStageCompletion, TwoStagesDoneInOneStepShowTwoBannersEachWithItsOwnStagesText)
+{
+    StartWithTexts({{"STAGE_COMPLETE_TEXT_0", "Chapter one done."},
+                    {"STAGE_COMPLETE_TEXT_1", "Chapter two done."},
+                    {"GOAL_SECOND", "Second goal."},
+                    {"GOAL_THIRD", "Third goal."}});
+    ref_ptr<CHotelManyToOneQuest> second;
+    CHotelLevel& level = LoadStages([&second](CHotelQuestManager& m) {
+        m.AddStage(MakeStage({}));
+        m.AddStage(MakeStage({MetGoal(1)}));
+        second = Goal(2, "SECOND");
+        m.AddStage(MakeStage({second}));
+        m.AddStage(MakeStage({Goal(3, "THIRD")}));
+    });
+    level.SetGameScreen(&m_recordedScreen);
+    Quests().UpdateTimers(kObjectiveStep);
+    ASSERT_EQ(Quests().currentStage, 2);
+    EXPECT_EQ(Count("banner 'Chapter one done.'"), 1u);
+    // The second stage's goal is met too: the step that presents the first banner moves the
+    // quests on once more after it.
+    second->satisfied = true;
+    Events().clear();
+    Step(level);
+    ASSERT_EQ(Quests().currentStage, 3);
+    EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModeStageComplete);
+    EXPECT_EQ(Count("banner 'Chapter two done.'"), 0u) << "the banner on screen keeps the first stage's text";
+    EXPECT_EQ(Count("objective hidden"), 0u) << "the banner on screen stays up";
+    EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Second goal."}));
+    EXPECT_EQ(Count("save game"), 1u);
+    EXPECT_TRUE(level.StageFlow().stageCompletePending);
+    // The first banner closed: the second stage's own banner, with the next goals, and its save.
+    m_recordedScreen.mode = HotelLevel::kModePlay;
+    Events().clear();
+    Step(level);
+    EXPECT_EQ(StageEvents(), (std::vector<std::string>{"objective alpha 0", "banner 'Chapter two done.'",
+                                                       "objectives 1", "goal flags reset", "save game", "mode 279",
+                                                       "objective shown"}));
+    EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Third goal."}));
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
+    // Once only.
+    m_recordedScreen.mode = HotelLevel::kModePlay;
+    Events().clear();
+    Step(level);
+    EXPECT_EQ(Count("save game"), 0u);
+    EXPECT_EQ(Count("banner 'Chapter two done.'"), 0u);
+}
+
 TEST_F(LevelStageCompletion, TheBannerWaitsInTheCombineModeAndWhileAnItemFliesIntoTheInventory)
 {
     StartWithTexts();
