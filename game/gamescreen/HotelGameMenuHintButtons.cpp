@@ -1,7 +1,5 @@
 // The level's requests to the dashboard's hint buttons (their blinking glow, the dog-hint
 // button's bones), the main panel shown at once and the hint reminder's close button.
-#include <algorithm>
-
 #include "engine/core/io/Log.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGameMenu.h"
@@ -91,18 +89,8 @@ bool CHotelGameMenu::GetMapScreenRect(Engine::Geometry::CRect& rect) const
     const auto* map = controls->FindChildByID(HotelGameScreen::kMapDashboard);
     if (!map || !(map->GetStyle() & Engine::Controls::STYLE_VISIBLE))
         return false;
-    // The panel's own rectangle is only its anchor: what is drawn there is its map button (the
-    // map's picture), so the rectangle covers both.
-    Engine::Controls::SControlRect all = map->GetScreenRect();
-    if (const auto* button = controls->FindChildByID(HotelGameScreen::kMapButton);
-        button && (button->GetStyle() & Engine::Controls::STYLE_VISIBLE)) {
-        const Engine::Controls::SControlRect r = button->GetScreenRect();
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
-    }
-    rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
+    const Engine::Controls::SControlRect screen = map->GetScreenRect();
+    rect = Engine::Geometry::CRect{screen.left, screen.top, screen.right, screen.bottom};
     return rect.right > rect.left && rect.bottom > rect.top;
 }
 
