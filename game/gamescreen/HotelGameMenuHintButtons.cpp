@@ -81,19 +81,6 @@ bool CHotelGameMenu::GetDogHintButtonCentre(float& x, float& y) const
     return true;
 }
 
-bool CHotelGameMenu::GetMapScreenRect(Engine::Geometry::CRect& rect) const
-{
-    auto* controls = m_dialogs.GetGameControlsDlg();
-    if (!controls || !(controls->GetStyle() & Engine::Controls::STYLE_VISIBLE))
-        return false;
-    const auto* map = controls->FindChildByID(HotelGameScreen::kMapDashboard);
-    if (!map || !(map->GetStyle() & Engine::Controls::STYLE_VISIBLE))
-        return false;
-    const Engine::Controls::SControlRect screen = map->GetScreenRect();
-    rect = Engine::Geometry::CRect{screen.left, screen.top, screen.right, screen.bottom};
-    return rect.right > rect.left && rect.bottom > rect.top;
-}
-
 void CHotelGameMenu::ShowMainPanel()
 {
     // As a dialog made active without a fade: its fade value full and its shown bit set.
