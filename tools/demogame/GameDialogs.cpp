@@ -286,7 +286,10 @@ void QuestionDialog(CPlaceBuilder& place, const char* layerName, const char* cla
     const float gap = (width - count * kMenuButtonWidth) / (count + 1);
     float x = left + gap;
     for (const SButtonSpec& button : buttons) {
-        MenuButton(place, layer, button.id, button.textId, x, top + height - 64);
+        PlaceSDK::CPlaceObject* object = MenuButton(place, layer, button.id, button.textId, x, top + height - 64);
+        // The box is laid out again to fit its text: a lone button keeps to its middle.
+        if (buttons.size() == 1)
+            place.Bool(object, "position_center", true);
         x += kMenuButtonWidth + gap;
     }
 }

@@ -189,6 +189,8 @@ TEST_F(MessageWindow, TheBoxStandsInTheMiddleOfTheScreenForAShortAndALongText)
         const auto ok = Box()->GetChildByID(5030)->GetScreenRect();
         EXPECT_TRUE(ok.left >= box.left && ok.right <= box.right && ok.top >= box.top && ok.bottom <= box.bottom)
             << text << ": the OK button is on the box";
+        EXPECT_NEAR(ok.left + ok.right, box.left + box.right, 4)
+            << text << ": the OK button stands in the middle of the box (" << ok.left << ".." << ok.right << ")";
         ClickControl(Box(), 5030);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(Game()->GetMode(), kModePlay) << text;
