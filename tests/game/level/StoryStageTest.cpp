@@ -90,7 +90,6 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     EXPECT_EQ(quests->currentStage, 2);
 }
 
-
 // A hidden thing to use (a slot, a paper on a door) is shown by a quest's key. A game saved
 // before that quest and continued in a freshly loaded hotel must show it the same way, or the
 // story cannot go on past it.
