@@ -28,6 +28,7 @@
 #include "game/level/GamePlaceObject.h"
 #include "game/level/HotelInventory.h"
 #include "game/level/HotelUnit.h"
+#include "game/quests/HotelQuestManager.h"
 #include "tools/demogame/Level.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
@@ -441,6 +442,43 @@ TEST_F(SaveGame, ASaveThatBreaksOffKeepsThePreviousOne)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Game()->IsNewGame()) << m_work->LogText();
     EXPECT_EQ(State(), saved);
+}
+
+// Hidden things to use (the lever slot 7106, the door paper 7110) in a game saved by the game
+// before their quests (7203, 7211), the program started again and the game continued from the
+// menu: each quest's completion shows its object to the player.
+TEST_F(SaveGame, HiddenThingsToUseShowFromTheirQuestsInAContinuedGame)
+{
+    const struct
+    {
+        int32_t objectId;
+        int32_t questKey;
+    } cases[] = {{7106, 7203}, {7110, 7211}};
+    CHotelStoryMaker story;
+    InstallStoryMaker(&story);
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(1.0);
+    Game()->SaveGame(true);
+    RestartAndContinue(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+    auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+    ASSERT_TRUE(quests);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objectId);
+        ASSERT_TRUE(Level()->Objects().GetObjectById(c.objectId));
+        EXPECT_FALSE(Level()->Objects().GetObjectById(c.objectId)->IsVisible());
+        const Engine::ref_ptr<CHotelBaseQuest> quest = quests->FindQuestByKey(c.questKey).Lock();
+        ASSERT_TRUE(quest);
+        ASSERT_FALSE(quest->solved);
+        quests->CompleteQuest(quest, CHotelTriggerContext());
+        ASSERT_TRUE(quests->IsQuestSolved(c.questKey)) << m_work->LogText();
+        RunFor(2.0);
+        const Engine::ref_ptr<HotelObjects::IGameObject> shown = Level()->Objects().GetObjectById(c.objectId);
+        EXPECT_TRUE(shown->IsVisible());
+        EXPECT_TRUE(shown->IsHoverable());
+    }
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 // the story moves on to the second stage, with the lodge open.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/core/io/AbstractFile.h"
 
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/StoryMaker.h"
@@ -85,6 +89,76 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     quests->UpdateTimers(0.05f);
     EXPECT_EQ(quests->currentStage, 2);
 }
+
+// A hidden thing to use (a slot, a paper on a door) is shown by a quest's key. A game saved
+// before that quest and continued in a freshly loaded hotel must show it the same way, or the
+// story cannot go on past it.
+struct SHiddenUseCase
+{
+    int32_t objectId;
+    int32_t questKey;
+    bool saved;
+};
+
+class StoryHiddenUse : public StoryStage, public ::testing::WithParamInterface<SHiddenUseCase>
+{
+protected:
+    CHotelLevel& LoadStory()
+    {
+        CHotelStoryMaker story;
+        InstallStoryMaker(&story);
+        CHotelLevel& level = LoadWithSounds();
+        InstallStoryMaker(nullptr);
+        level.Intro().SetPending(false);
+        return level;
+    }
+};
+
+TEST_P(StoryHiddenUse, TheQuestShowsTheObjectInANewAndInAContinuedGame)
+{
+    const SHiddenUseCase c = GetParam();
+    CHotelLevel* level = &LoadStory();
+    const ref_ptr<IGameObject> before = level->Objects().GetObjectById(c.objectId);
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(before->IsVisible()) << "hidden until its quest";
+    if (c.saved) {
+        std::vector<uint8_t> bytes;
+        {
+            Engine::CMemoryFile file;
+            ::CArchive archive(&file, true);
+            ASSERT_TRUE(level->Serialize(archive));
+            bytes.assign(file.GetData(), file.GetData() + file.GetSize());
+        }
+        level = &LoadStory();
+        Engine::CMemoryFile file(bytes.data(), int32_t(bytes.size()));
+        ::CArchive archive(&file, false);
+        ASSERT_TRUE(level->Serialize(archive)) << m_work->LogText();
+    }
+    auto* quests = dynamic_cast<CHotelQuestManager*>(level->GetQuestManager());
+    ASSERT_TRUE(quests);
+    const ref_ptr<CHotelBaseQuest> quest = quests->FindQuestByKey(c.questKey).Lock();
+    ASSERT_TRUE(quest) << c.questKey;
+    ASSERT_FALSE(quests->IsQuestSolved(c.questKey));
+    quests->CompleteQuest(quest, CHotelTriggerContext());
+    EXPECT_TRUE(quests->IsQuestSolved(c.questKey));
+    // Some play after it: the stage's checks and the objects' own updates keep it shown.
+    double time = 0.0;
+    for (int step = 0; step < 60; ++step) {
+        time += 0.05;
+        level->Update(0.05, time);
+    }
+
+    const ref_ptr<IGameObject> shown = level->Objects().GetObjectById(c.objectId);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->IsVisible()) << m_work->LogText();
+    EXPECT_TRUE(shown->IsHoverable()) << "the player can point at it and send a unit to it";
+}
+
+// The lever slot (7106) shown by the paper put into the door slot (7203), the door paper (7110)
+// by the metal stick put into the lever slot (7211).
+INSTANTIATE_TEST_SUITE_P(LeverSlotAndDoorPaper, StoryHiddenUse,
+                         ::testing::Values(SHiddenUseCase{7106, 7203, false}, SHiddenUseCase{7106, 7203, true},
+                                           SHiddenUseCase{7110, 7211, false}, SHiddenUseCase{7110, 7211, true}));
 
 } // namespace
 
