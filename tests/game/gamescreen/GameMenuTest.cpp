@@ -340,10 +340,10 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
 }
 
-// The pause menu stands in the middle of the screen at every size, opened by its button's mode
-// as by the immediate pause (it stood at its place on the 1024 x 768 design screen, left of the
-// middle of a larger one).
-TEST_F(GameMenuTest, ThePauseMenuStandsInTheMiddleOfTheScreenAtEverySize)
+// The pause menu and a message ("No, that will not do.") stand in the middle of the screen at
+// every size (each stood at its place on the 1024 x 768 design screen: the pause menu left of the
+// middle of a larger one, the message over the goals list at the top left).
+TEST_F(GameMenuTest, ThePauseMenuAndAMessageStandInTheMiddleOfTheScreenAtEverySize)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
@@ -354,61 +354,38 @@ TEST_F(GameMenuTest, ThePauseMenuStandsInTheMiddleOfTheScreenAtEverySize)
     {
         int32_t width, height;
     } sizes[] = {{1920, 1080}, {1280, 1024}, {1024, 768}};
-    for (const auto& size : sizes) {
-        SCOPED_TRACE(size.width);
-        Engine::Graphics::CVideoMode mode = design;
-        mode.width = size.width;
-        mode.height = size.height;
-        SetDeviceMode(*device, mode);
-        menu->LayoutScreen();
-        Game()->SetMode(HotelGameScreen::kModePause);
-        RunFor(1.0);
-        ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
-        const SControlRect pause = menu->Dialogs().GetGamePauseDlg()->GetScreenRect();
-        EXPECT_NEAR((pause.left + pause.right) / 2, size.width / 2, 1);
-        EXPECT_NEAR((pause.top + pause.bottom) / 2, size.height / 2, 1);
-        // Its buttons go with it.
-        const SControlRect resume = menu->Dialogs().GetGamePauseDlg()->GetChildByID(50012)->GetScreenRect();
-        EXPECT_GE(resume.left, pause.left);
-        EXPECT_LE(resume.right, pause.right);
-        Game()->SetMode(HotelGameScreen::kModePlay);
-        RunFor(1.0);
-    }
-}
-
-// A message ("No, that will not do.") stands in the middle of the screen at every size (at
-// 1920 x 1080 it stood where the design screen has it, over the goals list at the top left).
-TEST_F(GameMenuTest, AMessageStandsInTheMiddleOfTheScreenAtEverySize)
-{
-    StartNewGame();
-    ASSERT_FALSE(HasFatalFailure());
-    CHotelGameMenu* menu = MenuOf();
-    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
-    const Engine::Graphics::CVideoMode design = device->GetCurrentMode();
     const struct
     {
-        int32_t width, height;
-    } sizes[] = {{1920, 1080}, {1280, 1024}, {1024, 768}};
-    for (const auto& size : sizes) {
-        SCOPED_TRACE(size.width);
-        Engine::Graphics::CVideoMode mode = design;
-        mode.width = size.width;
-        mode.height = size.height;
-        SetDeviceMode(*device, mode);
-        menu->LayoutScreen();
-        menu->ShowMessageWindow(Engine::CString("No, that will not do."));
-        Game()->SetMode(HotelGameScreen::kModeMessage);
-        RunFor(1.0);
-        ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModeMessage);
-        const SControlRect box = menu->Dialogs().GetModalMessageBox()->GetScreenRect();
-        EXPECT_NEAR((box.left + box.right) / 2, size.width / 2, 1);
-        EXPECT_NEAR((box.top + box.bottom) / 2, size.height / 2, 1);
-        // Its text and button go with it.
-        const SControlRect ok = menu->Dialogs().GetModalMessageBox()->GetChildByID(5030)->GetScreenRect();
-        EXPECT_TRUE(ok.left >= box.left && ok.right <= box.right && ok.top >= box.top && ok.bottom <= box.bottom);
-        Game()->SetMode(HotelGameScreen::kModePlay);
-        RunFor(1.0);
-    }
+        const char* name;
+        int32_t mode;
+        int32_t buttonId;
+    } dialogs[] = {{"pause menu", HotelGameScreen::kModePause, 50012},
+                   {"message", HotelGameScreen::kModeMessage, 5030}};
+    for (const auto& size : sizes)
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(std::to_string(size.width) + " " + d.name);
+            Engine::Graphics::CVideoMode mode = design;
+            mode.width = size.width;
+            mode.height = size.height;
+            SetDeviceMode(*device, mode);
+            menu->LayoutScreen();
+            if (d.mode == HotelGameScreen::kModeMessage)
+                menu->ShowMessageWindow(Engine::CString("No, that will not do."));
+            Game()->SetMode(d.mode);
+            RunFor(1.0);
+            ASSERT_EQ(Game()->GetMode(), d.mode);
+            CMenuDialog* dialog = d.mode == HotelGameScreen::kModePause ? menu->Dialogs().GetGamePauseDlg()
+                                                                       : menu->Dialogs().GetModalMessageBox();
+            const SControlRect r = dialog->GetScreenRect();
+            EXPECT_NEAR((r.left + r.right) / 2, size.width / 2, 1);
+            EXPECT_NEAR((r.top + r.bottom) / 2, size.height / 2, 1);
+            // Its buttons go with it.
+            const SControlRect button = dialog->GetChildByID(d.buttonId)->GetScreenRect();
+            EXPECT_TRUE(button.left >= r.left && button.right <= r.right && button.top >= r.top &&
+                        button.bottom <= r.bottom);
+            Game()->SetMode(HotelGameScreen::kModePlay);
+            RunFor(1.0);
+        }
 }
 
 // The combine, papers and relations dialogs close by the goals list's round cross, and each has
