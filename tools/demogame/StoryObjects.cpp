@@ -66,7 +66,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {4103, kBooth, R::Use, S::Door, "Inner door", 0},
         {4104, kYard, R::Use, S::Panel, "Fence button", 0},
         {4105, kYard, R::Use, S::Lock, "Booth lock", 0},
-        {4108, kBooth, R::Use, S::Panel, "Big switch", 0},
+        // The big switch stands behind the inner door: hidden until the door's puzzle opens it.
+        {4108, kBooth, R::HiddenUse, S::Panel, "Big switch", 4304},
         {5101, kHall, R::Use, S::Keypad, "Library terminal", 0},
         {5102, kHotelLibrary, R::Use, S::Billboard, "Billboard", 0},
         {5103, kHotelLibrary, R::Use, S::Shelf, "Bookshelf", 0},
