@@ -228,7 +228,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {6001, kHotelKitchen, R::Item, S::Key, "Staff key", 0, true, false},
         {6002, kHotelKitchen, R::Item, S::Tool, "Wire", 0, false, false},
         {6003, kHotelKitchen, R::Item, S::Stone, "Stone piece 3", 0, false, false},
-        {6004, kHotelKitchen, R::Item, S::Gear, "Gear", 0, false, false},
+        // The lift's first gear is baked out of the kitchen oven: hidden until the oven's puzzle.
+        {6004, kHotelKitchen, R::HiddenItem, S::Gear, "Gear", 3303, false, false},
         {6005, kHotelKitchen, R::Item, S::Paper, "Stiff paper", 0, false, false},
         {6006, kHotelKitchen, R::Item, S::Card, "Blank", 0, false, false},
         {6007, kHotelKitchen, R::PuzzlePaper, S::Paper, "Paper scraps", 0, false, false},

@@ -34,6 +34,9 @@ namespace MiniGameOvenTest {
 using GameScreenTest::CGameScreenFixture;
 
 constexpr int32_t kOvenCode = 0x301;
+// The kitchen oven's use quest, and the lift's first gear it bakes out.
+constexpr int32_t kOvenQuest = 3203;
+constexpr int32_t kGear = 6004;
 
 int Red(uint32_t p) { return int((p >> 16) & 0xFF); }
 int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
@@ -47,12 +50,17 @@ protected:
     const COvenPuzzle& Puzzle() { return Oven()->GetPuzzle(); }
     CHotelMiniGameOvenMenu* Menu() { return static_cast<CHotelMiniGameOvenMenu*>(Oven()->GetMenu().Get()); }
 
-    void OpenOven()
+    // A new game; the level asks for the oven, for the oven's use quest when one is given.
+    void OpenOven(int32_t questKey = 0)
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
-        WaitForScreen();
+        if (questKey != 0)
+            OpenForQuest(kOvenCode, questKey);
+        else {
+            ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
+            WaitForScreen();
+        }
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Oven()->GetCodeWord(), 0x300);
         EXPECT_EQ(Oven()->GetVariant(), 1);
@@ -102,10 +110,17 @@ protected:
     }
 };
 
+// Opened by the kitchen oven's quest: the lift's gear, which the stage's goal asks for, is not
+// to be had before the oven is solved (it lay in the kitchen from the start and the oven was
+// off the story's way), and lies there once it is.
 TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway)
 {
-    OpenOven();
+    OpenOven(kOvenQuest);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kOvenQuest)) << "the quest waits for the puzzle";
+    const Engine::ref_ptr<HotelObjects::IGameObject> gear = Level()->Objects().GetObjectById(kGear);
+    ASSERT_TRUE(gear);
+    EXPECT_FALSE(gear->IsVisible()) << "the gear lies in the kitchen before the oven is solved";
     const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     EXPECT_TRUE(Oven()->IsSkipOffered());
     EXPECT_EQ(Oven()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_34_HELP_2"));
@@ -160,6 +175,9 @@ TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1_TIME = "));
     EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
+    RunFor(1.0);
+    EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kOvenQuest)) << m_work->LogText();
+    EXPECT_TRUE(gear->IsVisible() && gear->IsHoverable()) << "the solved oven shows the gear";
 }
 
 // The player is shown the pattern: the places it wants baked are ringed in gold on the tray, and
