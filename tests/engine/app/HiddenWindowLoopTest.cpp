@@ -121,13 +121,7 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return Platform::IsWindowOnScreen(app.GetWindowRecord().window); }))
             << "the new window shows";
 
-        graphics = new CWindowedGraphics(&record, nullptr, "g");
-        CVideoMode mode;
-        mode.width = 320;
-        mode.height = 240;
-        mode.colorBits = 24;
-        graphics->SetCurrentMode(mode);
-        app.m_graphics = graphics;
+        graphics = AttachFakeGraphics<CWindowedGraphics>(app);
         Platform::SetTestSleep(&SleepOnTheTestClock);
         app.m_minFps = 10;
         app.m_maxFps = 60;
