@@ -2,16 +2,17 @@
 // sees its window. Hidden, minimised by the display's window manager (which marks the window
 // hidden and unmaps it) or covered entirely by another client's window, the window gets no frame
 // and the tick sleeps until its next step; shown again, it is drawn.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <functional>
 
 #include "platform/win32/Messages.h"
 #include "tests/engine/app/AppTestSupport.h"
 #include "tests/platform/win32/SdlVideoForTheRun.h"
+
+// Last: Xlib's macros (None, Bool, Status, ...) would break the headers after them.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace AppTest {
 namespace {
