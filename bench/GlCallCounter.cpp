@@ -4,7 +4,10 @@
 // entry point with the registers untouched, so that any function is counted without knowing its
 // parameters. A frame ends at each glXSwapBuffers; at exit the counts of the last frames are
 // printed on the standard error, per function, as the median over those frames (the frames of
-// a steady loop are alike; medians leave out the odd frame of a window being set up).
+// a steady loop are alike; medians leave out the odd frame of a window being set up). Run one
+// side of a benchmark at a time, long enough that those frames are all its own, e.g.
+//   LD_PRELOAD=build/release/bench/libgl_call_counter.so bench_game_frame
+//       --benchmark_filter=draw --benchmark_min_time=3
 //
 // Calls are caught where a program can reach OpenGL:
 // - the OpenGL 1.1 functions it links directly (kLinked below, exported under their names);
@@ -146,9 +149,7 @@ void Print()
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.frames.empty())
         return;
-    // Frames counted: the kept ones, the first one dropped when more were seen (it may hold a
-    // window's setup).
-    std::vector<std::vector<uint64_t>> frames = s.frames;
+    const std::vector<std::vector<uint64_t>>& frames = s.frames;
     std::vector<std::pair<uint64_t, int>> rows;
     uint64_t total = 0;
     for (int i = 0; i < s.used; ++i) {
