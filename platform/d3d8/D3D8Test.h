@@ -88,6 +88,7 @@ struct D3D8BackendStatistics
     std::uint64_t textureBinds = 0;    // of the state calls, texture bindings
     std::uint64_t texelsUploaded = 0;  // texture texels sent to it
     std::uint64_t bufferBytesUploaded = 0;
+    std::uint64_t bufferWrites = 0;    // the writes that carried those bytes
     std::uint64_t readBacks = 0;       // reads of pixels out of it
     std::uint64_t presents = 0;        // frames shown in the device window
 };

@@ -975,6 +975,7 @@ private:
     void Close()
     {
         m_joined.ranges = 0;
+        m_staged.bytes.clear();
         if (m_context != nullptr)
         {
             MakeCurrent();
@@ -1900,6 +1901,7 @@ private:
             buffer->TakePendingWrite(begin, end, discard, noOverwrite);
             m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), usage);
             m_statistics.bufferBytesUploaded += data.size();
+            ++m_statistics.bufferWrites;
             return object.name;
         }
         BindBuffer(target, object.name);
@@ -1914,27 +1916,82 @@ private:
             // few quads at its start.
             m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, usage);
             if (end > begin)
+            {
                 m_gl.BufferSubData(target, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
                                    data.data() + begin);
+                ++m_statistics.bufferWrites;
+            }
             m_statistics.bufferBytesUploaded += end - begin;
             return object.name;
         }
-        const GLsizeiptr length = static_cast<GLsizeiptr>(end - begin);
+        WriteRange(target, begin, end - begin, data.data() + begin, noOverwrite);
+        m_statistics.bufferBytesUploaded += end - begin;
+        return object.name;
+    }
+
+    // Bytes written into the bound buffer at `begin`; `noOverwrite`: no draw sent reads them.
+    void WriteRange(GLenum target, UINT begin, UINT size, const std::uint8_t* bytes, bool noOverwrite)
+    {
+        const GLsizeiptr length = static_cast<GLsizeiptr>(size);
         void* mapped = nullptr;
         if (noOverwrite && m_gl.MapBufferRange != nullptr)
             mapped = m_gl.MapBufferRange(target, static_cast<GLintptr>(begin), length,
                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
         if (mapped != nullptr)
         {
-            std::memcpy(mapped, data.data() + begin, static_cast<size_t>(length));
+            std::memcpy(mapped, bytes, size);
             m_gl.UnmapBuffer(target);
         }
         else
         {
-            m_gl.BufferSubData(target, static_cast<GLintptr>(begin), length, data.data() + begin);
+            m_gl.BufferSubData(target, static_cast<GLintptr>(begin), length, bytes);
         }
-        m_statistics.bufferBytesUploaded += static_cast<std::uint64_t>(length);
-        return object.name;
+        ++m_statistics.bufferWrites;
+    }
+
+    // The GL buffer of the vertex stream, bound. Bytes only appended since (every lock
+    // promised not to overwrite) are kept aside instead of sent: the draws after it in a row
+    // write theirs behind them, and the whole run goes in one write before the draws that
+    // read it (SendStaged). They are copied here, as the memory they are in may be written
+    // again (discarded) before then.
+    GLuint StreamName(CBuffer8* buffer)
+    {
+        const auto found = m_buffers.find(buffer->GetId());
+        if (found == m_buffers.end() || found->second.name == 0 || !buffer->HasPendingWrite() ||
+            !buffer->PendingWriteOnlyAppends())
+        {
+            SendStaged();
+            return BufferName(buffer, GL_ARRAY_BUFFER);
+        }
+        const GLuint name = found->second.name;
+        UINT begin = 0, end = 0;
+        bool discard = false, noOverwrite = false;
+        buffer->TakePendingWrite(begin, end, discard, noOverwrite);
+        SStaged& staged = m_staged;
+        if (!staged.bytes.empty() &&
+            (staged.name != name || begin != staged.begin + static_cast<UINT>(staged.bytes.size())))
+            SendStaged();
+        if (staged.bytes.empty())
+        {
+            staged.name = name;
+            staged.begin = begin;
+        }
+        const std::uint8_t* data = buffer->Data().data();
+        staged.bytes.insert(staged.bytes.end(), data + begin, data + end);
+        m_statistics.bufferBytesUploaded += end - begin;
+        BindBuffer(GL_ARRAY_BUFFER, name);
+        return name;
+    }
+
+    // Sends the bytes kept aside by StreamName (counted as uploaded when kept).
+    void SendStaged()
+    {
+        SStaged& staged = m_staged;
+        if (staged.bytes.empty())
+            return;
+        BindBuffer(GL_ARRAY_BUFFER, staged.name);
+        WriteRange(GL_ARRAY_BUFFER, staged.begin, static_cast<UINT>(staged.bytes.size()), staged.bytes.data(), true);
+        staged.bytes.clear();
     }
 
     // Whether a draw in these states may go as quads: OpenGL cuts a quad along the other
@@ -2010,7 +2067,7 @@ private:
     void DrawFromBuffers(const SDeviceState& state, const SDrawCall& call, int stages, bool secondary, bool mayDrawQuads)
     {
         const DWORD fvf = state.fvf;
-        const GLuint vertices = BufferName(state.stream, GL_ARRAY_BUFFER);
+        const GLuint vertices = StreamName(state.stream);
         UINT sets, setSize[8];
         SetSizes(fvf, sets, setSize);
         SPointerKey key;
@@ -2041,6 +2098,7 @@ private:
         }
         else if (call.indexed)
         {
+            SendStaged();
             BindBuffer(GL_ELEMENT_ARRAY_BUFFER, BufferName(state.indices, GL_ELEMENT_ARRAY_BUFFER));
             const UINT size = state.indices->IndexSize();
             const GLenum type = size == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -2059,6 +2117,7 @@ private:
         }
         else
         {
+            SendStaged();
             glDrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(count));
             ++m_statistics.batches;
         }
@@ -2230,6 +2289,7 @@ private:
         m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_cutVertices.size()), m_cutVertices.data(),
                         GL_STREAM_DRAW);
         m_statistics.bufferBytesUploaded += m_cutVertices.size();
+        ++m_statistics.bufferWrites;
         SPointerKey key;
         key.buffer = m_cutBuffer;
         key.fvf = m_cut.fvf;
@@ -2420,7 +2480,7 @@ private:
         if (mode != joined.mode)
             return false;
         // The bytes written since behind the waiting ranges.
-        BufferName(state.stream, GL_ARRAY_BUFFER);
+        StreamName(state.stream);
         AddJoinedRange(first, count);
         ++m_statistics.draws;
         ++m_statistics.joinedDraws;
@@ -2437,6 +2497,7 @@ private:
         SJoined& joined = m_joined;
         if (joined.ranges == 0)
             return;
+        SendStaged();
         if (joined.ranges == 1)
             glDrawArrays(joined.mode, joined.firsts[0], joined.counts[0]);
         else
@@ -2760,6 +2821,14 @@ private:
         size_t ranges = 0;
     };
     SJoined m_joined;
+    // Vertex bytes appended to one buffer, not sent yet (see StreamName).
+    struct SStaged
+    {
+        GLuint name = 0;
+        UINT begin = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    SStaged m_staged;
     std::map<std::uint64_t, STarget> m_targets;
     std::map<std::uint64_t, GLuint> m_depthBuffers;
     std::map<std::uint64_t, STextureObject> m_textures;

@@ -847,9 +847,10 @@ TEST_F(D3D8OpenGL, BufferWritesTravelAsTheirLocksSay)
 }
 
 // The draws a sprite queue makes in a row, each run of quads written behind the last
-// (NOOVERWRITE) and drawn at its own base vertex in the same states, go to OpenGL as one call
-// and give the pixels of the draws one by one (each then read back before the next, which
-// sends it alone). The runs overlap and blend, so an order changed would show.
+// (NOOVERWRITE) and drawn at its own base vertex in the same states, go to OpenGL as one call,
+// their vertices in one write behind the first run's, and give the pixels of the draws one by
+// one (each then read back before the next, which sends it alone). The runs overlap and blend,
+// so an order changed would show.
 TEST_F(D3D8OpenGLQuads, DrawsInARowGoAsOneCallWithTheirOwnPixels)
 {
     const std::vector<SSpriteVertex> sprites = Sprites();
@@ -896,8 +897,10 @@ TEST_F(D3D8OpenGLQuads, DrawsInARowGoAsOneCallWithTheirOwnPixels)
     EXPECT_EQ(between.draws - before.draws, runs);
     EXPECT_EQ(between.batches - before.batches, 1u) << "the runs went as one call";
     EXPECT_EQ(between.joinedDraws - before.joinedDraws, runs - 1);
+    EXPECT_EQ(between.bufferWrites - before.bufferWrites, 2u) << "the first run's vertices, then the others' together";
     const std::vector<D3DCOLOR> separate = draw(true);
     EXPECT_EQ(GetD3D8BackendStatistics(m_device).batches - between.batches, runs);
+    EXPECT_EQ(GetD3D8BackendStatistics(m_device).bufferWrites - between.bufferWrites, runs);
     ASSERT_GT(runs, 2u);
     EXPECT_NE(joined, std::vector<D3DCOLOR>(joined.size(), 0xFF102030u)) << "the sprites were drawn";
     for (size_t i = 0; i < joined.size(); ++i)
