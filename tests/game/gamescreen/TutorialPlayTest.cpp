@@ -154,6 +154,36 @@ protected:
         Frame([] {});
         return Level()->Camera().WorldPointToScreen(world);
     }
+    // Where the lesson's own glide leaves the view, the ring lies whole on the screen and
+    // clear of the lesson's balloon. (The view stops at the world's edge before it can centre
+    // the ring; the ring lay under the balloon there.)
+    void ExpectTheRingWholeAndClearOfTheLesson()
+    {
+        CVector2 last = Level()->Camera().GetCameraPosition();
+        for (int i = 0; i < 100; ++i) {
+            Step();
+            const CVector2 now = Level()->Camera().GetCameraPosition();
+            if (i >= 5 && now.x == last.x && now.y == last.y)
+                break;
+            last = now;
+        }
+        Frame([] {});
+        ref_ptr<IGameObject> ring = Level()->Objects().GetObjectById(DemoGame::TutorialIds::kYardRing);
+        ASSERT_TRUE(ring);
+        Engine::Geometry::CRect world{};
+        ring->GetRect(world, true);
+        const CVector2 a = Level()->Camera().WorldPointToScreen(CVector2{float(world.left), float(world.top)});
+        const CVector2 b = Level()->Camera().WorldPointToScreen(CVector2{float(world.right), float(world.bottom)});
+        const Engine::Controls::SControlRect balloon = Game()->GetMenu()->HelpCorner().GetHelpBalloon()->GetScreenRect();
+        ASSERT_TRUE(Game()->GetMenu()->HelpCorner().GetHelpBalloon()->IsVisible(true));
+        EXPECT_TRUE(a.x >= 0.0f && a.y >= 0.0f && b.x <= 1024.0f && b.y <= 768.0f)
+            << "the ring (" << a.x << ", " << a.y << ")-(" << b.x << ", " << b.y << ") is not whole on the screen";
+        const bool apart = b.x <= float(balloon.left) || a.x >= float(balloon.right) || b.y <= float(balloon.top) ||
+                           a.y >= float(balloon.bottom);
+        EXPECT_TRUE(apart) << "the ring (" << a.x << ", " << a.y << ")-(" << b.x << ", " << b.y
+                           << ") lies under the lesson's balloon (" << balloon.left << ", " << balloon.top << ")-("
+                           << balloon.right << ", " << balloon.bottom << ")";
+    }
     // The middle of the object's rectangle. (The object's own centre is a point picked at
     // random on its picture, which may lie anywhere on it.)
     CVector2 ObjectMiddle(int32_t id)
@@ -324,6 +354,8 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     ASSERT_FALSE(HasFatalFailure());
     RunFor(0.5);
     EXPECT_TRUE(Visible(DemoGame::TutorialIds::kYardRing));
+    ExpectTheRingWholeAndClearOfTheLesson();
+    ASSERT_FALSE(HasFatalFailure());
     {
         // The glowing ring the lesson names stands out on the snow: its picture shows orange
         // where it lies.
@@ -584,6 +616,10 @@ TEST_F(TutorialPlay, TheViewLessonIsPassedByDraggingTheViewWithTheRightButton)
     EXPECT_NE(before.x, after.x) << "the drag did not move the view";
     EXPECT_GT(Current(), 15) << "the view lesson still waits after two right-button drags of a second each\n"
                              << Describe();
+    // The lesson after it takes the view to the ring, the drags notwithstanding.
+    PlayTo(19);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectTheRingWholeAndClearOfTheLesson();
 }
 
 } // namespace
