@@ -369,13 +369,19 @@ void GameControlsLayer(CPlaceBuilder& place)
                 place.Sprite(layer, "item" + std::to_string(id), "spr/controls.spr", "inventory-slot", 0, 0, 0,
                              float(kSlotSize), float(kSlotSize)),
                 "CMenuInventoryIconButton", id);
-    // The five dashboard buttons at the bottom left, each a frame of one strip.
-    static const char* const kDashSprites[5] = {"dash-combine", "dash-love", "dash-papers", "dash-goals",
-                                                "dash-achieve"};
+    // The dashboard buttons, each a frame of one strip: four in a row at the bottom left; the
+    // goals button at the top left beside the emblem, since the goals list opens below it (the
+    // list's tail points up at the button).
+    static const struct
+    {
+        const char* sprite;
+        float left, top;
+    } kDash[5] = {{"dash-combine", 12, 712}, {"dash-love", 62, 712}, {"dash-papers", 112, 712},
+                  {"dash-goals", kGoalsButtonLeft, kGoalsButtonTop}, {"dash-achieve", 162, 712}};
     for (int32_t k = 0; k < 5; ++k)
         ScreenControl(place,
-                      place.Sprite(layer, "dashboard" + std::to_string(4000 + k), "spr/controls.spr", kDashSprites[k],
-                                   0, 12.0f + float(k) * 50.0f, 712, float(kDashButton), float(kDashButton)),
+                      place.Sprite(layer, "dashboard" + std::to_string(4000 + k), "spr/controls.spr", kDash[k].sprite,
+                                   0, kDash[k].left, kDash[k].top, float(kDashButton), float(kDashButton)),
                       "CMenuButton", 4000 + k);
     // The map's frame comes before the map, so that the map lies over it: the map takes every
     // press inside the frame, and when it is raised under the pointer it covers the frame.

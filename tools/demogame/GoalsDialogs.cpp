@@ -24,7 +24,6 @@ constexpr int kTailWidth = 40, kTailHeight = 24;
 constexpr int kGoalStar = 24;
 constexpr int kGoalsClose = kCloseCrossSide;
 constexpr int kBannerPiece = 32;
-constexpr float kGoalsLeft = 60, kGoalsTop = 120, kGoalsWidth = 440, kGoalsHeight = 420;
 constexpr float kObjectiveLeft = 192, kObjectiveTop = 84, kObjectiveWidth = 640, kObjectiveHeight = 600;
 
 PlaceSDK::CPlaceObject* Typed(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className, int32_t id)

@@ -297,7 +297,7 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
         // apart, below the dog's plate (they stood half-way up the side, at their design rows).
         {4000, {12, 1024, 56, 1068}},
         {4002, {112, 1024, 156, 1068}},
-        {4004, {212, 1024, 256, 1068}},
+        {4004, {162, 1024, 206, 1068}},
         // Centred over the unit dashboard's anchor (its left edge), the top as the top anchor moved it.
         {4007, {750, 115, 1170, 125}},
     };

@@ -548,6 +548,35 @@ TEST_F(GoalsDialogs, DrawnWithTailRowsAndCornerButton)
     Goals()->GetMouseEvent(Engine::Controls::CBaseControl::EVENT_LBUTTON_DOWN).Clear();
 }
 
+// The list opens like a speech balloon below the goals button: the button stands above the
+// list, over its width, and the tail drawn above the list reaches up to just under the button
+// (the button stood in the row at the screen's foot, and the tail of the list at the top left
+// pointed at nothing).
+TEST_F(GoalsDialogs, TheListsTailPointsAtTheGoalsButtonAboveIt)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowGoals();
+    RunFor(0.5);
+    const auto button = Controls()->GetChildByID(4003)->GetScreenRect();
+    const auto list = Goals()->GetScreenRect();
+    ASSERT_EQ(Goals()->anchorX, (button.left + button.right) / 2);
+    EXPECT_LE(button.bottom, list.top) << "the goals button stands above the list";
+    EXPECT_GE(Goals()->anchorX, list.left + 20) << "the tail stands over the list";
+    EXPECT_LE(Goals()->anchorX, list.right - 20) << "the tail stands over the list";
+    // The tail's tip: the highest paper pixel in the anchor's column above the list.
+    const auto paper = [](uint32_t p) { return PixelRed(p) > 220 && PixelGreen(p) > 210 && PixelRed(p) > PixelBlue(p) + 10; };
+    int tip = list.top;
+    Frame([&] {
+        for (int y = list.top - 1; y >= 0 && paper(BackBufferPixel(Goals()->anchorX, y)); --y)
+            tip = y;
+    });
+    EXPECT_LT(tip, list.top - 12) << "a tail is drawn above the list";
+    EXPECT_GE(tip, button.bottom - 2) << "the tail ends under the button";
+    EXPECT_LE(tip - button.bottom, 12) << "the tail reaches up to the button: tip " << tip << ", button's foot "
+                                       << button.bottom;
+}
+
 TEST_F(GoalsDialogs, ObjectiveLinesFireworksAndMatrixDialogs)
 {
     StartNewGame();

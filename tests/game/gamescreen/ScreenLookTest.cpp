@@ -297,12 +297,12 @@ TEST_F(ScreenLook, ADashboardButtonsTipStandsOnTheScreenAndItsTextReadsOnItsBar)
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    const SControlRect button = Controls()->GetChildByID(4003)->GetScreenRect();
+    const SControlRect button = Controls()->GetChildByID(4004)->GetScreenRect();
     MoveTo((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     RunFor(0.5);
     Engine::Controls::CBaseControl* tip = Controls()->GetChildByID(5040);
     ASSERT_TRUE(tip->IsVisible(false));
-    EXPECT_STREQ(tip->GetText().c_str(), "Goals");
+    EXPECT_STREQ(tip->GetText().c_str(), "Achievements");
     const SControlRect r = tip->GetScreenRect();
     EXPECT_GE(r.top, 0);
     EXPECT_LE(r.bottom, 768) << "the tip hangs below the screen";
