@@ -250,11 +250,18 @@ struct SButtonSpec
 };
 
 PlaceSDK::CPlaceLayer* PanelDialog(CPlaceBuilder& place, const char* layerName, const char* className, float left,
-                                   float top, float width, float height)
+                                   float top, float width, float height, bool centred = false)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer(layerName);
-    DlgControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
-            className, 0);
+    PlaceSDK::CPlaceObject* dialog =
+        DlgControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
+                   className, 0);
+    // In the middle of any screen: the layout centres it (placed for 1024 x 768 it would stand at
+    // the top left of a larger screen).
+    if (centred) {
+        place.Bool(dialog, "position_center", true);
+        place.Bool(dialog, "position_vcenter", true);
+    }
     return layer;
 }
 
@@ -585,7 +592,7 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     // "Achieve": the medals on their panel, a title and the close button.
     {
         const float width = 500, height = 380, left = (1024 - width) / 2, top = (768 - height) / 2;
-        PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "Achieve", "CHotelAchieveDlg", left, top, width, height);
+        PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "Achieve", "CHotelAchieveDlg", left, top, width, height, true);
         DlgControl(place, place.Point(layer, "title", left, top + 16, width, 36), "CMenuStatic", 15003, "ACHIEVE_TITLE");
         // A plain control has no default style: the panel says that it shows.
         PlaceSDK::CPlaceObject* medals =

@@ -340,8 +340,8 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
 }
 
-// The pause menu, a message ("No, that will not do.") and the combine, papers and relations
-// dialogs stand in the middle of the screen at every size (each stood at its place on the
+// The pause menu, a message ("No, that will not do.") and the combine, papers, relations and
+// achievements dialogs stand in the middle of the screen at every size (each stood at its place on the
 // 1024 x 768 design screen: the pause menu left of the middle of a larger one, the others over
 // the goals list at the top left; the relations dialog, laid out smaller than its frame, stood
 // off the middle even at 1024 x 768).
@@ -366,7 +366,8 @@ TEST_F(GameMenuTest, ThePauseMenuAMessageAndTheItemDialogsStandInTheMiddleOfTheS
                    {"message", HotelGameScreen::kModeMessage, menu->Dialogs().GetModalMessageBox(), 5030},
                    {"combine", HotelGameScreen::kModeCombine, menu->Dialogs().GetCombineDlg(), 10001},
                    {"papers", HotelGameScreen::kModePapers, menu->Dialogs().GetPapersDlg(), 10101},
-                   {"relations", HotelGameScreen::kModeLove, menu->Dialogs().GetLoveDlg(), 11101}};
+                   {"relations", HotelGameScreen::kModeLove, menu->Dialogs().GetLoveDlg(), 11101},
+                   {"achievements", 272, menu->Dialogs().GetAchieveDlg(), 15001}};
     for (const auto& size : sizes)
         for (const auto& d : dialogs) {
             SCOPED_TRACE(std::to_string(size.width) + " " + d.name);
