@@ -595,7 +595,10 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     {
         const float width = 500, height = 380, left = (1024 - width) / 2, top = (768 - height) / 2;
         PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "Achieve", "CHotelAchieveDlg", left, top, width, height, true);
-        DlgControl(place, place.Point(layer, "title", left, top + 16, width, 36), "CMenuStatic", 15003, "ACHIEVE_TITLE");
+        // The title and the button stay in the middle of the dialog as its layout sizes it.
+        place.Bool(DlgControl(place, place.Point(layer, "title", left, top + 16, width, 36), "CMenuStatic", 15003,
+                              "ACHIEVE_TITLE"),
+                   "position_center", true);
         // A plain control has no default style: the panel says that it shows.
         PlaceSDK::CPlaceObject* medals =
             DlgControl(place,
@@ -604,7 +607,8 @@ void AddGameDialogLayers(CPlaceBuilder& place)
                        "CHotelAchieveDlgInnerRect", 15002);
         place.Bool(medals, "visible", true);
         place.Bool(medals, "child", true);
-        MenuButton(place, layer, 15001, "DLG_CLOSE", left + (width - kMenuButtonWidth) / 2, top + height - 64);
+        place.Bool(MenuButton(place, layer, 15001, "DLG_CLOSE", left + (width - kMenuButtonWidth) / 2, top + height - 64),
+                   "position_center", true);
     }
     // "AchieveItems": the panel's frame, then the medals in two rows of six, each with the kind
     // it counts (1 snow, 2 key, 3 heart).
