@@ -250,11 +250,18 @@ struct SButtonSpec
 };
 
 PlaceSDK::CPlaceLayer* PanelDialog(CPlaceBuilder& place, const char* layerName, const char* className, float left,
-                                   float top, float width, float height)
+                                   float top, float width, float height, bool centred = false)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer(layerName);
-    DlgControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
-            className, 0);
+    PlaceSDK::CPlaceObject* dialog =
+        DlgControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
+                   className, 0);
+    // In the middle of any screen: the layout centres it (placed for 1024 x 768 it would stand at
+    // the top left of a larger screen).
+    if (centred) {
+        place.Bool(dialog, "position_center", true);
+        place.Bool(dialog, "position_vcenter", true);
+    }
     return layer;
 }
 
@@ -587,8 +594,11 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     // "Achieve": the medals on their panel, a title and the close button.
     {
         const float width = 500, height = 380, left = (1024 - width) / 2, top = (768 - height) / 2;
-        PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "Achieve", "CHotelAchieveDlg", left, top, width, height);
-        DlgControl(place, place.Point(layer, "title", left, top + 16, width, 36), "CMenuStatic", 15003, "ACHIEVE_TITLE");
+        PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "Achieve", "CHotelAchieveDlg", left, top, width, height, true);
+        // The title and the button stay in the middle of the dialog as its layout sizes it.
+        place.Bool(DlgControl(place, place.Point(layer, "title", left, top + 16, width, 36), "CMenuStatic", 15003,
+                              "ACHIEVE_TITLE"),
+                   "position_center", true);
         // A plain control has no default style: the panel says that it shows.
         PlaceSDK::CPlaceObject* medals =
             DlgControl(place,
@@ -597,7 +607,8 @@ void AddGameDialogLayers(CPlaceBuilder& place)
                        "CHotelAchieveDlgInnerRect", 15002);
         place.Bool(medals, "visible", true);
         place.Bool(medals, "child", true);
-        MenuButton(place, layer, 15001, "DLG_CLOSE", left + (width - kMenuButtonWidth) / 2, top + height - 64);
+        place.Bool(MenuButton(place, layer, 15001, "DLG_CLOSE", left + (width - kMenuButtonWidth) / 2, top + height - 64),
+                   "position_center", true);
     }
     // "AchieveItems": the panel's frame, then the medals in two rows of six, each with the kind
     // it counts (1 snow, 2 key, 3 heart).

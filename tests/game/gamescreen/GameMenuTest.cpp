@@ -340,8 +340,8 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
 }
 
-// The pause menu, a message ("No, that will not do.") and the combine, papers and relations
-// dialogs stand in the middle of the screen at every size (each stood at its place on the
+// The pause menu, a message ("No, that will not do.") and the combine, papers, relations and
+// achievements dialogs stand in the middle of the screen at every size (each stood at its place on the
 // 1024 x 768 design screen: the pause menu left of the middle of a larger one, the others over
 // the goals list at the top left; the relations dialog, laid out smaller than its frame, stood
 // off the middle even at 1024 x 768).
@@ -362,11 +362,13 @@ TEST_F(GameMenuTest, ThePauseMenuAMessageAndTheItemDialogsStandInTheMiddleOfTheS
         int32_t mode;
         CMenuDialog* dialog;
         int32_t buttonId;
-    } dialogs[] = {{"pause menu", HotelGameScreen::kModePause, menu->Dialogs().GetGamePauseDlg(), 50012},
-                   {"message", HotelGameScreen::kModeMessage, menu->Dialogs().GetModalMessageBox(), 5030},
-                   {"combine", HotelGameScreen::kModeCombine, menu->Dialogs().GetCombineDlg(), 10001},
-                   {"papers", HotelGameScreen::kModePapers, menu->Dialogs().GetPapersDlg(), 10101},
-                   {"relations", HotelGameScreen::kModeLove, menu->Dialogs().GetLoveDlg(), 11101}};
+        bool buttonInTheMiddle; // else a close cross in a corner
+    } dialogs[] = {{"pause menu", HotelGameScreen::kModePause, menu->Dialogs().GetGamePauseDlg(), 50012, true},
+                   {"message", HotelGameScreen::kModeMessage, menu->Dialogs().GetModalMessageBox(), 5030, true},
+                   {"combine", HotelGameScreen::kModeCombine, menu->Dialogs().GetCombineDlg(), 10001, false},
+                   {"papers", HotelGameScreen::kModePapers, menu->Dialogs().GetPapersDlg(), 10101, false},
+                   {"relations", HotelGameScreen::kModeLove, menu->Dialogs().GetLoveDlg(), 11101, false},
+                   {"achievements", 272, menu->Dialogs().GetAchieveDlg(), 15001, true}};
     for (const auto& size : sizes)
         for (const auto& d : dialogs) {
             SCOPED_TRACE(std::to_string(size.width) + " " + d.name);
@@ -391,6 +393,8 @@ TEST_F(GameMenuTest, ThePauseMenuAMessageAndTheItemDialogsStandInTheMiddleOfTheS
             const SControlRect button = d.dialog->GetChildByID(d.buttonId)->GetScreenRect();
             EXPECT_TRUE(button.left >= r.left && button.right <= r.right && button.top >= r.top &&
                         button.bottom <= r.bottom);
+            if (d.buttonInTheMiddle)
+                EXPECT_NEAR((button.left + button.right) / 2, (r.left + r.right) / 2, 2);
             Game()->SetMode(HotelGameScreen::kModePlay);
             RunFor(1.0);
         }
