@@ -278,9 +278,11 @@ void VideoLayer(CPlaceBuilder& place)
               place.Sprite(layer, "balloon" + std::to_string(7401 + k), "spr/controls.spr", "video-baloon", 0, 260, y,
                            420, 80),
               "CMenuBaloon", 7401 + k);
-        place.Bool(Typed(place, place.Point(layer, "name" + std::to_string(7420 + k), 150, y + 66, 150, 20),
-                         "CMenuStatic", 7420 + k),
-                   "left", true);
+        // The name centred on its plate.
+        Typed(place,
+              place.Sprite(layer, "name" + std::to_string(7420 + k), "spr/controls.spr", "video-name-plate", 0, 150,
+                           y + 66, kVideoNamePlateWidth, kVideoNamePlateHeight),
+              "CMenuStatic", 7420 + k);
         Typed(place, place.Area(layer, "avatar" + std::to_string(7430 + k), 150, y, 64, 64), "CMenuStatic", 7430 + k);
         PlaceSDK::CPlaceObject* text =
             Typed(place, place.Point(layer, "text" + std::to_string(7440 + k), 280, y + 12, 380, 40), "CMenuStatic",

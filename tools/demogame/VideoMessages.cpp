@@ -217,6 +217,16 @@ void AddVideoDialogSprites(CSprBuilder& sprites)
     cairo_stroke(cr);
     sprites.AddSprite("video-baloon", balloon.Pixels(), kWidth,
                       {{0, 0, kSide, kHeight}, {kSide, 0, 1, kHeight}, {kSide + 1, 0, kSide, kHeight}}, 0.0f);
+    // The plate under an avatar that carries the speaker's name: the names are light text and
+    // the avatars stand over the hotel, often over its snow.
+    CCanvas plate(kVideoNamePlateWidth, kVideoNamePlateHeight);
+    plate.RoundedRect(1, 1, kVideoNamePlateWidth - 2, kVideoNamePlateHeight - 2, 6);
+    plate.Color(0.09, 0.14, 0.28, 0.92);
+    cairo_fill_preserve(plate.Get());
+    cairo_set_line_width(plate.Get(), 1.5);
+    plate.Color(0.82, 0.88, 1.0);
+    cairo_stroke(plate.Get());
+    sprites.AddPicture("video-name-plate", plate);
 }
 
 void AddSnowMasks(CLevelBuilder& level)

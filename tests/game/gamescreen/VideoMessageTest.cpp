@@ -150,6 +150,26 @@ TEST_F(VideoMessages, TheRecordersQuestPlaysItsMessageWhichTheClicksMoveThroughT
     uint32_t shown = 0;
     Frame([&] { shown = BackBufferPixel(bx, by); });
     EXPECT_FLOAT_EQ(Alpha(kBalloon), 1.0f);
+    // Each name stands on a plate of its own: drawn, the name changes its whole rectangle, not
+    // only the pixels of its letters (light letters straight on the hotel could not be read over
+    // its snow).
+    for (int32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const Engine::Controls::SControlRect r = Child(kNamePlate + k)->GetScreenRect();
+        ASSERT_GT(r.right - r.left, 0);
+        ASSERT_GT(r.bottom - r.top, 0);
+        std::vector<uint32_t> with, without;
+        Frame([&] { with = BackBufferPixels(r.left, r.top, r.right, r.bottom); });
+        Child(kNamePlate + k)->SetVisible(false);
+        Frame([&] { without = BackBufferPixels(r.left, r.top, r.right, r.bottom); });
+        Child(kNamePlate + k)->SetVisible(true);
+        ASSERT_EQ(with.size(), without.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            changed += Near(with[i], without[i], 24) ? 0 : 1;
+        EXPECT_GT(changed * 2, with.size()) << "the name " << Child(kNamePlate + k)->GetText().c_str()
+                                             << " changes " << changed << " of " << with.size() << " pixels";
+    }
 
     // Through the lines: line 3 is the second speaker's last (it leaves); once line 4 has faded
     // in, its avatar and name have gone.
