@@ -76,6 +76,35 @@ void AddSparkleOver(CLevelBuilder& level, int32_t id, const std::string& objectN
     AddSparkle(level, id, centre.x, centre.y - 30.0f);
 }
 
+// Whether a rectangle overlaps the picture of a thing or an item of the story (the layer
+// "ObjectsActive"), widened by a margin.
+bool OverAStoryObject(CLevelBuilder& level, const Engine::Geometry::CRectF& rect, float margin)
+{
+    for (PlaceSDK::CPlaceObject* object : level.Layer("ObjectsActive")->GetObjects()) {
+        const Engine::Geometry::CRectF other = PlaceSDK::CPlaceSpriteObject::GetRect(object->Transform());
+        if (rect.left - margin < other.right && other.left < rect.right + margin && rect.top - margin < other.bottom &&
+            other.top < rect.bottom + margin)
+            return true;
+    }
+    return false;
+}
+
+// The ring's place: on the snow just outside the way out, on the first cell near it where the
+// ring's picture lies over none of the yard's things and items. (Over one of them, a click on
+// the ring used that thing instead of walking there.)
+SPoint RingPlace(CLevelBuilder& level)
+{
+    static const float kCells[][2] = {{132, 150}, {131, 152}, {133, 153}, {130, 154}, {134, 155}, {132, 156},
+                                      {129, 157}, {135, 157}, {131, 159}, {134, 160}, {128, 161}, {137, 161}};
+    for (const auto& cell : kCells) {
+        const SPoint at = TutorialCellCentre(cell[0], cell[1]);
+        const Engine::Geometry::CRectF ring{at.x - 64.0f, at.y + 24.0f - 32.0f, at.x + 64.0f, at.y + 24.0f + 32.0f};
+        if (!OverAStoryObject(level, ring, 8.0f))
+            return at;
+    }
+    return TutorialCellCentre(kCells[0][0], kCells[0][1]);
+}
+
 } // namespace
 
 void AddTutorialWorld(CLevelBuilder& level)
@@ -83,9 +112,9 @@ void AddTutorialWorld(CLevelBuilder& level)
     // The opening conversation in the lobby, in front of the reception.
     AddStandPoint(level, kIntroSpotA, 129, 129);
     AddStandPoint(level, kIntroSpotB, 132, 129);
-    // The dog waits at the way out to the yard; the ring lies on the snow just outside.
+    // The dog waits at the way out to the yard; the ring lies on the open snow just outside.
     AddStandPoint(level, kDogSpot, 135, 142);
-    const SPoint ring = TutorialCellCentre(132, 150);
+    const SPoint ring = RingPlace(level);
     level.Object(kTutorialLayerName, TutorialObjectName(kYardRing), kTutorialPointClass, kYardRing, ring.x,
                  ring.y + 24.0f, 128.0f, 64.0f, "tutorial-ring");
     AddSparkle(level, kRingSparkle, ring.x, ring.y - 20.0f);

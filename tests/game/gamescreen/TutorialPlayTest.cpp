@@ -183,6 +183,19 @@ protected:
         EXPECT_TRUE(apart) << "the ring (" << a.x << ", " << a.y << ")-(" << b.x << ", " << b.y
                            << ") lies under the lesson's balloon (" << balloon.left << ", " << balloon.top << ")-("
                            << balloon.right << ", " << balloon.bottom << ")";
+        // A click anywhere on the ring is a click on the snow (the guest walks there): no
+        // thing of the yard lies under it to be used instead.
+        for (float fy : {0.35f, 0.5f, 0.65f})
+            for (float fx : {0.15f, 0.3f, 0.5f, 0.7f, 0.85f}) {
+                const int x = int(a.x + (b.x - a.x) * fx);
+                const int y = int(a.y + (b.y - a.y) * fy);
+                MoveTo(x, y);
+                Step();
+                Step();
+                const ref_ptr<IGameObject>& pointed = Level()->PointerInput().GetActiveObject();
+                EXPECT_TRUE(!pointed || pointed.Get() == ring.Get())
+                    << "at (" << x << ", " << y << ") on the ring the pointer finds object " << pointed->GetId();
+            }
     }
     // The middle of the object's rectangle. (The object's own centre is a point picked at
     // random on its picture, which may lie anywhere on it.)
