@@ -31,7 +31,7 @@ inline constexpr int32_t kSecurityCardVideoId = 18099;
 inline constexpr int32_t kSecurityCardFoundVideoId = 18097;
 inline constexpr int32_t kFinalCutVideoId2 = 17902;
 // The name plate under a speaker's avatar ("video-name-plate" of "spr/controls.spr").
-inline constexpr int kVideoNamePlateWidth = 124;
+inline constexpr int kVideoNamePlateWidth = 150;
 inline constexpr int kVideoNamePlateHeight = 22;
 
 // Every message as "id" -> its lines in order, each a locale text that starts with the speaker's
