@@ -141,6 +141,7 @@ public:
     }
     bool GetDogHintButtonCentre(float& x, float& y) const override;
     bool GetMapScreenRect(Engine::Geometry::CRect& rect) const override;
+    bool GetCardsScreenRect(Engine::Geometry::CRect& rect) const override;
     // ---- The main panel (shine) ----
     void ShowMainPanel() override;
     // ---- The ask dialog ----

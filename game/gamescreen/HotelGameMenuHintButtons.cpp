@@ -106,6 +106,32 @@ bool CHotelGameMenu::GetMapScreenRect(Engine::Geometry::CRect& rect) const
     return rect.right > rect.left && rect.bottom > rect.top;
 }
 
+bool CHotelGameMenu::GetCardsScreenRect(Engine::Geometry::CRect& rect) const
+{
+    auto* controls = m_dialogs.GetGameControlsDlg();
+    if (!controls || !(controls->GetStyle() & Engine::Controls::STYLE_VISIBLE))
+        return false;
+    const auto* cards = controls->FindChildByID(HotelGameScreen::kUnitDashboard);
+    if (!cards || !(cards->GetStyle() & Engine::Controls::STYLE_VISIBLE))
+        return false;
+    // The panel and every card shown in it.
+    Engine::Controls::SControlRect all = cards->GetScreenRect();
+    for (size_t i = 0; i < cards->GetChildCount(); ++i) {
+        const Engine::Controls::CBaseControl* child = cards->GetChildPtr(i);
+        if (!child || !(child->GetStyle() & Engine::Controls::STYLE_VISIBLE))
+            continue;
+        const Engine::Controls::SControlRect r = child->GetScreenRect();
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        all.left = std::min(all.left, r.left);
+        all.top = std::min(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::max(all.bottom, r.bottom);
+    }
+    rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
+    return rect.right > rect.left && rect.bottom > rect.top;
+}
+
 void CHotelGameMenu::ShowMainPanel()
 {
     // As a dialog made active without a fade: its fade value full and its shown bit set.

@@ -151,6 +151,18 @@ bool KeepClearOf(int32_t screenWidth, const Engine::Geometry::CRect& panel, Engi
     return box.left != startLeft || box.top != startTop;
 }
 
+bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box)
+{
+    const bool meets = panel.right > panel.left && panel.bottom > panel.top && box.left < panel.right &&
+                       panel.left < box.right && box.top < panel.bottom + kMargin && panel.top < box.bottom;
+    if (!meets)
+        return false;
+    const int32_t down = panel.bottom + kMargin - box.top;
+    box.top += down;
+    box.bottom += down;
+    return true;
+}
+
 void KeepApart(int32_t screenWidth, Engine::Geometry::CRect& first, Engine::Geometry::CRect& second)
 {
     if (!Overlap(first, second))

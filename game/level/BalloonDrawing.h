@@ -40,6 +40,9 @@ int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box);
 // or its right when there is no room on the left) when it fits across, else below it. A box
 // already clear stays where it is; returns whether it moved.
 bool KeepClearOf(int32_t screenWidth, const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box);
+// Keeps the box below a panel along the top of the screen (drawn over the balloons) when it
+// meets it; returns whether it moved.
+bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box);
 // Two balloons shown at once that would cover each other are moved apart: sideways, each by
 // half of what they overlap across plus a gap, and kept on a screen of that width (one that
 // meets the screen's side stays there, the other beside it); only when the screen is too

@@ -593,6 +593,9 @@ public:
     // The map's panel on the screen, in screen pixels; false when there is none shown. The
     // units' balloons, drawn under the interface, keep clear of it.
     virtual bool GetMapScreenRect(Engine::Geometry::CRect& /*rect*/) const { return false; }
+    // The guests' cards along the top of the screen, in screen pixels; false when they are not
+    // shown. The units' balloons keep below them.
+    virtual bool GetCardsScreenRect(Engine::Geometry::CRect& /*rect*/) const { return false; }
     // ---- The game menu's main panel (shine) ----
     // The game-controls dialog is fully shown at once: fade value 1, visible, no fade-in
     // started. An interface without it says so once in the log.

@@ -371,9 +371,12 @@ void CUnitBalloon::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     const int32_t height = std::max(t + 45, 100);
     CRect box{left, int32_t(fy - (90.0f * k + float(height))), right, 0};
     box.bottom = box.top + height;
-    // Whole on the screen and clear of the map's panel, which the interface draws over it.
+    // Whole on the screen, below the guests' cards and clear of the map's panel, which the
+    // interface draws over it.
     Engine::Geometry::CRect map;
     IHotelGameInterface* ui = m_unit.level->GetGameInterface();
+    if (Engine::Geometry::CRect cards; ui && ui->GetCardsScreenRect(cards))
+        BalloonDrawing::KeepBelow(cards, box);
     BalloonDrawing::KeepClearOf(screenWidth, ui && ui->GetMapScreenRect(map) ? map : CRect{}, box);
     const int32_t top = box.top;
     const int32_t boxLeft = box.left;

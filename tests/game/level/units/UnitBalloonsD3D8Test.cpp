@@ -124,10 +124,16 @@ public:
         rect = map;
         return map.right > map.left;
     }
+    bool GetCardsScreenRect(Engine::Geometry::CRect& rect) const override
+    {
+        rect = cards;
+        return cards.right > cards.left;
+    }
     Engine::Geometry::CRect map{};
+    Engine::Geometry::CRect cards{};
 };
 
-TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenAndClearOfTheMapsPanel)
+TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearOfTheMapsPanel)
 {
     CMapInterface ui;
     m_level->SetGameInterface(&ui);
@@ -139,6 +145,7 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenAndClearOfTheMapsPanel
         float feetY;
         Engine::Geometry::CRect map;
         int32_t left, top;
+        Engine::Geometry::CRect cards{};
     } cases[] = {
         {"nothing in the way", 500.0f, {}, 353, 310},
         {"the map over its right part: to the map's left", 500.0f, {380, 250, 700, 360}, 286, 310},
@@ -146,10 +153,15 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenAndClearOfTheMapsPanel
         {"the map across the screen: below it", 500.0f, {0, 250, 1024, 330}, 353, 334},
         {"above the screen's top: down onto it", 150.0f, {}, 353, 4},
         {"above the top and under the map in the corner", 150.0f, {380, 0, 1024, 120}, 286, 4},
+        {"under the guests' cards: below them", 200.0f, {}, 353, 94, {300, 0, 720, 90}},
+        {"beside the cards: where it is", 200.0f, {}, 353, 10, {460, 0, 720, 90}},
+        {"under the cards and the map: below the cards, left of the map", 200.0f, {380, 0, 1024, 120}, 286, 94,
+         {300, 0, 720, 90}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.map = c.map;
+        ui.cards = c.cards;
         CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
         unit.Balloon().balloonText = "So boring in here.";
         unit.Balloon().balloonAlpha = 1.0f;
@@ -166,9 +178,10 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenAndClearOfTheMapsPanel
                   EXPECT_NEAR(right, c.left + 90, 3);
                   // Nothing of it where the map's panel is drawn over it.
                   int32_t under = 0;
-                  for (int32_t y = std::max(c.map.top, 0); y < std::min(c.map.bottom, 768); y += 2)
-                      for (int32_t x = std::max(c.map.left, 0); x < std::min(c.map.right, 1024); x += 2)
-                          under += IsBackground(x, y) ? 0 : 1;
+                  for (const Engine::Geometry::CRect& panel : {c.map, c.cards})
+                      for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
+                          for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
+                              under += IsBackground(x, y) ? 0 : 1;
                   EXPECT_EQ(under, 0);
               });
     }
