@@ -24,11 +24,14 @@ const std::vector<SStoryObject>& StoryObjects()
     // each partly drawn over the one before: the order within each room is chosen so that
     // every thing shows at least a quarter of its picture past those drawn over it (a small
     // thing before a big one was lost behind it: the hall's phone and fourth exhibit, the
-    // garage's matches table behind the bulldozer).
+    // garage's matches table behind the bulldozer). The yard keeps its order: its front place
+    // lies before the hotel's doors on the first screen, and the only order that shows a quarter
+    // of the spare wheel stands the car's bonnet there, a second car before the doors.
     static const std::vector<SStoryObject> objects = {
         {101, kYard, R::Use, S::Car, "Car", 0},
         {122, kYard, R::Use, S::Luggage, "Car boot", 0},
         {129, kYard, R::Use, S::Wheel, "Spare wheel", 0},
+        {130, kYard, R::Use, S::Car, "Car bonnet", 0},
         {131, kYard, R::Use, S::Crate, "Glove box", 0},
         {1101, kYard, R::Use, S::Door, "Lodge door", kLodgeKey},
         {1103, kYard, R::Use, S::Drift, "Snow drift", kDriftKey},
@@ -69,7 +72,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {4103, kBooth, R::Use, S::Door, "Inner door", 0},
         {4105, kYard, R::Use, S::Lock, "Booth lock", 0},
         {11103, kYard, R::Use, S::Door, "Garage door", 0},
-        {4108, kBooth, R::Use, S::Panel, "Big switch", 0},
+        // The big switch stands behind the inner door: hidden until the door's puzzle opens it.
+        {4108, kBooth, R::HiddenUse, S::Panel, "Big switch", 4304},
         {2262, kHall, R::Use, S::Table, "Exhibit 2", 0},
         {5102, kHotelLibrary, R::Use, S::Billboard, "Billboard", 0},
         {5103, kHotelLibrary, R::Use, S::Shelf, "Bookshelf", 0},
@@ -117,7 +121,6 @@ const std::vector<SStoryObject>& StoryObjects()
         {11102, kSecurity, R::Use, S::Cupboard, "Hiding place", 0},
         {11106, kSecurity, R::Use, S::Panel, "Bulb socket", 0},
         {11104, kYard, R::Use, S::Door, "Garage door 2", 0},
-        {130, kYard, R::Use, S::Car, "Car bonnet", 0},
         {14102, kGarage, R::Use, S::Bulldozer, "Bulldozer tank", 0},
         {11107, kSecurity, R::Use, S::Crate, "Bulb place", 0},
         {11109, kSecurity, R::Use, S::Door, "Left wing door", 0},
@@ -228,7 +231,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {6001, kHotelKitchen, R::Item, S::Key, "Staff key", 0, true, false},
         {6002, kHotelKitchen, R::Item, S::Tool, "Wire", 0, false, false},
         {6003, kHotelKitchen, R::Item, S::Stone, "Stone piece 3", 0, false, false},
-        {6004, kHotelKitchen, R::Item, S::Gear, "Gear", 0, false, false},
+        // The lift's first gear is baked out of the kitchen oven: hidden until the oven's puzzle.
+        {6004, kHotelKitchen, R::HiddenItem, S::Gear, "Gear", 3303, false, false},
         {6005, kHotelKitchen, R::Item, S::Paper, "Stiff paper", 0, false, false},
         {6006, kHotelKitchen, R::Item, S::Card, "Blank", 0, false, false},
         {6007, kHotelKitchen, R::PuzzlePaper, S::Paper, "Paper scraps", 0, false, false},

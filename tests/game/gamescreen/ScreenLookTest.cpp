@@ -531,14 +531,19 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
     dog->messages.clear();
     Frame([&] { without = Pixels(above); });
     dog->messages = kept;
-    int32_t changed = 0, leftmost = 400;
+    int32_t changed = 0, leftmost = 400, rightmost = -1;
     for (size_t i = 0; i < with.size(); ++i)
         if (!D3D8DriverTest::Near(with[i], without[i], 24)) {
             ++changed;
             leftmost = std::min(leftmost, int32_t(i % 400));
+            rightmost = std::max(rightmost, int32_t(i % 400));
         }
     EXPECT_GT(changed, 50) << "the message's letters";
     EXPECT_GE(leftmost, 2) << "the message is cut at the screen's left edge";
+    // The message is wider than the button: it was cut at the button's right edge mid-word
+    // ("Find 3 more b").
+    EXPECT_GT(rightmost, button.right + 20) << "the message is cut at the button's right edge (" << button.right
+                                            << ")";
 
     // The empty inventory: its panel draws nothing where it stands.
     auto* inventory = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
