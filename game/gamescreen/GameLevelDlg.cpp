@@ -1,5 +1,6 @@
 #include "game/gamescreen/GameLevelDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/app/Application.h"
@@ -120,9 +121,44 @@ void CHotelGameLevelDlg::SetupPanels()
     }
 }
 
+void CHotelGameLevelDlg::SetInventoryRoom(CMenuDashboardController& strip) const
+{
+    // The row's band: the bar behind it, as the last layout placed it. The row's middle in the
+    // dialog's coordinates.
+    const Engine::Controls::SControlRect band = strip.GetWindowRect();
+    const Engine::Controls::SControlRect screen = GetScreenRect();
+    const int32_t middle = int32_t(strip.anchorX) - screen.left;
+    int32_t left = 0, right = screen.Width();
+    for (size_t i = 0; i < GetChildCount(); ++i) {
+        const Engine::Controls::CBaseControl* child = GetChildPtr(i);
+        if (!child || child == &strip || !child->IsVisible(false))
+            continue;
+        if (child->GetID() >= strip.firstId && child->GetID() <= strip.lastId)
+            continue;
+        // Only what the player clicks or what stands as a plate: tips and balloons come and go
+        // over the rest.
+        if (!Engine::DynamicCast<const CMenuButton>(child) && !Engine::DynamicCast<const CMenuImage>(child))
+            continue;
+        const Engine::Controls::SControlRect& r = child->GetWindowRect();
+        if (r.bottom <= band.top || r.top >= band.bottom)
+            continue;
+        if (r.right <= middle)
+            left = std::max(left, r.right);
+        else if (r.left > middle)
+            right = std::min(right, r.left);
+    }
+    // The bar reaches half its extra width past the row's ends; a few pixels more stay free.
+    constexpr int32_t kGap = 6;
+    const int32_t margin = strip.backgroundExtraWidth / 2 + kGap;
+    strip.roomLeft = left + margin;
+    strip.roomRight = right - margin;
+}
+
 void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
 {
     UpdateInventoryIcons();
+    if (auto* strip = Engine::DynamicCast<CMenuDashboardController>(FindChildByID(kInventoryDashboard)))
+        SetInventoryRoom(*strip);
     for (const Engine::ref_ptr<CMenuDashboardController>& panel : panels) {
         if (!panel.IsAlive())
             continue;

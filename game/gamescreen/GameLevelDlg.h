@@ -68,6 +68,9 @@ private:
         const void* locale = nullptr;
     };
     SIconLook m_iconLooks[2];
+    // The inventory row's room: the stretch of its band that the dialog's other buttons and
+    // plates leave free beside its middle.
+    void SetInventoryRoom(CMenuDashboardController& strip) const;
     // Holds the faces' sprite file, found for m_iconToolsLevel, while the icons show one of its
     // sprites.
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> m_iconTools;

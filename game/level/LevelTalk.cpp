@@ -23,6 +23,7 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "game/level/LevelTalk.h"
+#include "game/level/LevelStageFlow.h"
 
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
@@ -215,6 +216,12 @@ void CLevelTalk::CheckTalkStart()
         return;
     }
     if (a->HasPattern())
+        return;
+    // A stage's banner handed over in this step (or about to be) comes first: the talk waits
+    // until it has closed. Started with it, the talk's lines and portraits stood over the
+    // banner's title, and the talk's mode request cut the banner's presentation short.
+    const CLevelStageFlow& stageFlow = m_level.StageFlow();
+    if (stageFlow.stageCompletePending || stageFlow.bannerPresented)
         return;
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog) {

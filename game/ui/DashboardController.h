@@ -194,6 +194,13 @@ public:
     float spriteRectTop = 0.0f;
     float spriteRectRight = 0.0f;
     float spriteRectBottom = 0.0f;
+    // The stretch of the parent a row keeps to, left and right edge in the parent's coordinates
+    // (none while right is not past left): a row wider than it draws its buttons closer, each
+    // overlapping the next by as much more as it takes to fit, and a row that would reach past
+    // an edge moves inside, its background with it. The owner sets it from what lies beside the
+    // row (the inventory of many items ran under the buttons at its sides).
+    int32_t roomLeft = 0;
+    int32_t roomRight = 0;
 
 private:
     // The anchor in the parent's coordinates.

@@ -102,25 +102,34 @@ void CMenuDashboardController::LayoutRow(float f, float ax, float ay)
     const CBaseControl* hover = manager ? manager->GetHoverControl() : nullptr;
 
     // Measuring: the row is as wide as the steps from one button to the next, plus one overlap.
-    int32_t width = 0;
     int32_t hoveredId = -1;
-    bool anyShown = false;
+    int32_t shown = 0;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const ref_ptr<CBaseControl>& button = buttons[i];
         scratch.push_back(button);
         if (IsShown(button)) {
-            const SControlRect& rect = button->GetWindowRect();
-            layoutRects.push_back(rect);
-            width += int32_t(float(rect.Width()) - f);
-            anyShown = true;
+            layoutRects.push_back(button->GetWindowRect());
+            ++shown;
         } else {
             layoutRects.push_back(SControlRect{});
         }
         if (button.IsAlive() && button.Get() == hover)
             hoveredId = firstId + int32_t(i);
     }
-    if (anyShown)
-        width = int32_t(float(width) + f);
+    const auto rowWidth = [&](float step) {
+        int32_t sum = 0;
+        for (size_t i = 0; i < scratch.size(); ++i)
+            if (IsShown(scratch[i]))
+                sum += int32_t(float(layoutRects[i].Width()) - step);
+        return shown > 0 ? int32_t(float(sum) + step) : 0;
+    };
+    int32_t width = rowWidth(f);
+    // Too wide for its room: the buttons overlap more, evenly, until the row fits.
+    const int32_t room = roomRight - roomLeft;
+    if (room > 0 && shown > 1 && width > room) {
+        f += float(width - room + shown) / float(shown - 1);
+        width = rowWidth(f);
+    }
     if (hoveredId != -1 && raiseHovered)
         RaiseChild(GetParentPtr(), hoveredId);
 
@@ -131,6 +140,15 @@ void CMenuDashboardController::LayoutRow(float f, float ax, float ay)
         x = anchorXi + 1;
     else if (alignment & ALIGN_END_AT_ANCHOR)
         x = anchorXi - width - 2;
+    // Inside its room, as far as it fits there.
+    int32_t inside = 0;
+    if (room > 0) {
+        if (x + width > roomRight)
+            inside = roomRight - (x + width);
+        if (x + inside < roomLeft)
+            inside = roomLeft - x;
+        x += inside;
+    }
     const int32_t x0 = x;
     for (size_t i = 0; i < scratch.size(); ++i) {
         if (!IsShown(scratch[i]))
@@ -156,7 +174,8 @@ void CMenuDashboardController::LayoutRow(float f, float ax, float ay)
     sprite->GetFrameSize(-1, imageWidth, imageHeight);
     const float background = float(std::max(x - x0, 2 * imageWidth) + backgroundExtraWidth);
     const float height = float(imageHeight);
-    SetRect(int32_t(ax - background / 2.0f), int32_t(ay - height / 2.0f), int32_t(ax + background / 2.0f),
+    const float middle = ax + float(inside);
+    SetRect(int32_t(middle - background / 2.0f), int32_t(ay - height / 2.0f), int32_t(middle + background / 2.0f),
             int32_t(ay + height / 2.0f));
 }
 

@@ -1002,4 +1002,99 @@ TEST_F(ScreenLook, TheInventoryShelfLiesBehindItsWholeRowOfItems)
     }
 }
 
+
+// With the inventory full (thirty items, as a player carries who picks up everything), its row
+// and the bar behind it stay clear of the controls beside them (the dog's hints and the
+// dashboard's buttons on the left, the pause plate on the right), on the design screen and on a
+// wide one; every item still shows a part of itself. The row ran under those controls.
+TEST_F(ScreenLook, AFullInventoryKeepsClearOfTheControlsBesideItAndShowsEveryItem)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(600, 300);
+    std::vector<int32_t> items;
+    for (const auto& object : Level()->Objects().GetObjects())
+        if (Engine::DynamicCast<HotelObjects::CInventoryItem>(object.Get()) && object->inventoryType < 100 &&
+            items.size() < 30)
+            items.push_back(object->GetId());
+    ASSERT_EQ(items.size(), 30u);
+    for (int32_t id : items)
+        Level()->GetInventory()->AddItem(Level()->Objects().GetObjectById(id).Get());
+    Level()->Panels().RefreshInventoryPanel(-1);
+    auto* inventory = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
+    ASSERT_TRUE(inventory);
+    // The controls beside the row: the five dashboard buttons, the pause plate and its button,
+    // the dog's hints.
+    const int32_t beside[] = {4000, 4001, 4002, 4003, 4004, 50009, 50010, 50017};
+    const auto meets = [](const SControlRect& a, const SControlRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const auto text = [](const SControlRect& r) {
+        return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+               std::to_string(r.bottom) + ")";
+    };
+    const auto checkRow = [&](int32_t screenWidth) {
+        std::vector<SControlRect> row;
+        for (const auto& button : inventory->GetButtons())
+            if (button.IsAlive() && button->IsVisible(false))
+                row.push_back(button->GetScreenRect());
+        ASSERT_EQ(row.size(), items.size());
+        // Every item shows: a strip of it (the buttons follow each other in id order, each drawn
+        // over the one before) at least a third of its width, and all on the screen.
+        for (size_t i = 0; i + 1 < row.size(); ++i)
+            EXPECT_GE(row[i + 1].left - row[i].left, row[i].Width() / 3) << "item " << i << " " << text(row[i]);
+        EXPECT_GE(row.front().left, 0);
+        EXPECT_LE(row.back().right, screenWidth);
+        const SControlRect shelf = inventory->GetScreenRect();
+        for (int32_t id : beside) {
+            const Engine::Controls::CBaseControl* control = Controls()->GetChildByID(id);
+            ASSERT_TRUE(control);
+            const SControlRect r = control->GetScreenRect();
+            EXPECT_FALSE(meets(shelf, r)) << "the shelf " << text(shelf) << " meets " << id << " " << text(r);
+            for (size_t i = 0; i < row.size(); ++i)
+                EXPECT_FALSE(meets(row[i], r)) << "item " << i << " " << text(row[i]) << " meets " << id << " " << text(r);
+        }
+    };
+    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
+    const Engine::Graphics::CVideoMode design = device->GetCurrentMode();
+    for (const auto& size : {std::pair{1920, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(size.first);
+        Engine::Graphics::CVideoMode mode = design;
+        mode.width = size.first;
+        mode.height = size.second;
+        SetDeviceMode(*device, mode);
+        Menu()->LayoutScreen();
+        RunFor(1.0);
+        checkRow(size.first);
+    }
+    // At the design size, where the back buffer has the screen's pixels: the controls beside the
+    // row look the same with the inventory shown and hidden.
+    std::vector<SControlRect> places;
+    for (int32_t id : beside)
+        places.push_back(Controls()->GetChildByID(id)->GetScreenRect());
+    std::vector<std::vector<uint32_t>> with, without;
+    // The first frame after the change of size is not compared: the pause plate's differs from
+    // the next one's with nothing changed.
+    Frame([] {});
+    Frame([&] {
+        for (const SControlRect& r : places)
+            with.push_back(Pixels(r));
+    });
+    inventory->SetVisible(false);
+    for (const auto& button : inventory->GetButtons())
+        button->SetVisible(false);
+    Frame([&] {
+        for (const SControlRect& r : places)
+            without.push_back(Pixels(r));
+    });
+    inventory->SetVisible(true);
+    Level()->Panels().RefreshInventoryPanel(-1);
+    for (size_t k = 0; k < places.size(); ++k) {
+        int32_t differ = 0;
+        for (size_t i = 0; i < with[k].size(); ++i)
+            differ += D3D8DriverTest::Near(with[k][i], without[k][i], 8) ? 0 : 1;
+        EXPECT_EQ(differ, 0) << beside[k] << " " << text(places[k]);
+    }
+}
+
 } // namespace

@@ -14,6 +14,9 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/level/LevelStageFlow.h"
+#include "game/level/LevelUpdateConstants.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
@@ -33,6 +36,7 @@ using D3D8DriverTest::Near;
 using Engine::ref_ptr;
 using GameScreenTest::CStoryScreenFixture;
 using HotelGameScreen::kModeNotice;
+using HotelLevel::kModeStageComplete;
 using HotelGameScreen::kModePlay;
 using HotelGameScreen::kModeTalk;
 using HotelObjects::CHotelUnit;
@@ -44,6 +48,7 @@ constexpr int32_t kTextA = 7101;
 constexpr int32_t kTextB = 7106;
 constexpr int32_t kBalloonB = 7107;
 constexpr int32_t kAskTalk = 3101;
+constexpr int32_t kBannerCloseButton = 16060;
 
 class UnitTalk : public CStoryScreenFixture
 {
@@ -277,6 +282,42 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     for (int i = 0; i < 30 && Game()->GetMode() != kModePlay; ++i)
         Step();
     EXPECT_EQ(Game()->GetMode(), kModePlay);
+}
+
+// A stage's banner and a talk due in the same step: the banner comes first and the talk waits
+// until it has closed (seen at the story's end: the banner and a talk at once, the talk's
+// first line over the banner's title, and the talk's mode request ending the banner early).
+TEST_F(UnitTalk, ATalkDueWithAStagesBannerWaitsUntilTheBannerHasClosed)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
+    ASSERT_TRUE(first && second);
+    Level()->Units().SelectUnitById(50002);
+    Level()->PointerInput().SetActiveObject(first.Get());
+    Level()->Talk().BringUnitsTogether();
+    ASSERT_TRUE(Level()->Talk().IsWalkTogetherRequested());
+    // The walker arrives in the step the stage ends.
+    first->CancelCommand(false);
+    second->CancelCommand(false);
+    Level()->StageFlow().stageCompletePending = true;
+    CHotelObjectiveDlg* objective = Game()->GetMenu()->Dialogs().GetObjectiveDlg();
+    ASSERT_TRUE(objective);
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        ASSERT_NE(Game()->GetMode(), kModeTalk) << "step " << i << "\n" << m_work->LogText();
+        EXPECT_FALSE(Talk()->HasStyle(Engine::Controls::STYLE_VISIBLE)) << "step " << i;
+    }
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    EXPECT_TRUE(objective->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    EXPECT_TRUE(Level()->Talk().IsWalkTogetherRequested()) << "the talk is still due";
+
+    // The banner closed, the talk begins, alone.
+    ClickControl(objective, kBannerCloseButton, 1.5);
+    EXPECT_FALSE(objective->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    ASSERT_TRUE(WaitForTalk(5.0)) << m_work->LogText();
+    EXPECT_FALSE(objective->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    EXPECT_EQ(Text(kTextA), Locale("0_2_2"));
 }
 
 // The clicks that run a talk through are the talk's: a player clicks anywhere, often on the

@@ -497,14 +497,14 @@ bool PicturesOverlap(const Engine::Geometry::CRect& p, const Engine::Geometry::C
     return p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
 }
 
-// Every thing the player uses shows a part of its picture: the pictures of its room's things
-// that stand as low on the screen or lower, drawn over it, leave some of it free. Along the
-// back walls the things stand close, each partly over the one before (by design, and the
-// pictures' clear corners let more show than their rectangles do); a small thing followed by a
-// big one vanished under it (the garage's matches table under the bulldozer: only the
-// pointer's label over the bulldozer's track told the player it was there). The small things a
-// player must find on their own show at least a quarter of their picture: the hall's phone
-// stood behind the safe, the TV and two doors, its picture lost among theirs.
+// Every thing the player uses shows at least a quarter of its picture: the pictures of its
+// room's things that stand as low on the screen or lower, drawn over it, leave that much of it
+// free. Along the back walls the things stand close, each partly over the one before (by
+// design, and the pictures' clear corners let more show than their rectangles do); a small
+// thing followed by a big one vanished under it (the garage's matches table under the
+// bulldozer: only the pointer's label over the bulldozer's track told the player it was
+// there; the hall's phone behind the safe, the TV and two doors; the fourth exhibit showed 4
+// points of 81, the safe 8, the spare wheel and the security room's lamp 9).
 TEST_F(StoryWorld, EveryThingThePlayerUsesShowsAPartOfItsPictureTheThingsDrawnOverItLeaveFree)
 {
     CHotelLevel& level = MakeLevel();
@@ -529,8 +529,7 @@ TEST_F(StoryWorld, EveryThingThePlayerUsesShowsAPartOfItsPictureTheThingsDrawnOv
     }
     ASSERT_GT(things.size(), 100u);
     constexpr int kGrid = 9;
-    const std::set<int32_t> showingAQuarter = {2105};
-    size_t checkedForAQuarter = 0;
+    constexpr int32_t kSpareWheel = 129;
     for (const SThing& thing : things) {
         const Engine::Geometry::CRect& p = thing.picture;
         int free = 0;
@@ -554,17 +553,19 @@ TEST_F(StoryWorld, EveryThingThePlayerUsesShowsAPartOfItsPictureTheThingsDrawnOv
         std::ostringstream by;
         for (int32_t id : over)
             by << ' ' << id;
-        EXPECT_GT(free, 0) << "thing " << thing.id << " (" << thing.label << ") of the "
-                                           << RoomNameOf(thing.room) << ": only " << free << " of " << kGrid * kGrid
-                                           << " points of its picture (" << p.left << "," << p.top << " to " << p.right << "," << p.bottom
-                                           << ") are free of the pictures of" << by.str();
-        if (showingAQuarter.count(thing.id)) {
-            ++checkedForAQuarter;
-            EXPECT_GE(free, kGrid * kGrid / 4) << "thing " << thing.id << " (" << thing.label << ") shows only " << free
-                                               << " of " << kGrid * kGrid << " points, under" << by.str();
+        // The yard's wall places lie in front of the hotel's doors on the first screen: the
+        // only order of its things that shows a quarter of the spare wheel puts the car's
+        // bonnet, a second car picture, in the front place before the doors. The wheel is
+        // left partly under the bonnet, its top still in view.
+        if (thing.id == kSpareWheel) {
+            EXPECT_GE(free, kGrid) << "the spare wheel shows only " << free << " points of " << kGrid * kGrid;
+            continue;
         }
+        EXPECT_GE(free, kGrid * kGrid / 4) << "thing " << thing.id << " (" << thing.label << ") of the "
+                                            << RoomNameOf(thing.room) << ": only " << free << " of " << kGrid * kGrid
+                                            << " points of its picture (" << p.left << "," << p.top << " to " << p.right
+                                            << "," << p.bottom << ") are free of the pictures of" << by.str();
     }
-    EXPECT_EQ(checkedForAQuarter, showingAQuarter.size());
 }
 
 // The night behind the hotel (the scene's first layer, drawn at the screen's size under

@@ -413,6 +413,64 @@ TEST_F(DashboardD3D8, OverlapGapAndCollapse)
     EXPECT_EQ(Button(102)->GetWindowRect().left - Button(101)->GetWindowRect().left, 50) << "the slide is off";
 }
 
+// A row given a room keeps inside it: one that fits but would reach past an edge moves in, its
+// background with it; one wider than the room draws its buttons closer, evenly, until it fits,
+// also with a magnified button among them; without a room it stays centred on its anchor.
+TEST_F(DashboardD3D8, ARowKeepsToItsRoom)
+{
+    StartPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    m_panel->Setup(nullptr, nullptr, 101, 105, 5, 0x12, 2.0f, 2.0f, 1.2f, 0.75f, true, true, 40);
+    m_panel->anchorX = 160.0f;
+    m_panel->anchorY = 100.0f;
+    // Five buttons of 40 overlapping by 5: 180 wide.
+    const struct
+    {
+        const char* name;
+        int32_t roomLeft, roomRight;
+        int32_t wideButton; // 0: none, else the id of a button twice as wide (magnified)
+    } cases[] = {
+        {"no room: centred on the anchor", 0, 0, 0},
+        {"room enough, the row past its left edge: moved right", 100, 310, 0},
+        {"room enough, the row past its right edge: moved left", 0, 200, 0},
+        {"too narrow: closer, evenly", 100, 230, 0},
+        {"too narrow with a magnified button", 100, 230, 103},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t id = 101; id <= 105; ++id)
+            Button(id)->SetRect(0, 0, id == c.wideButton ? 80 : 40, 20);
+        m_panel->roomLeft = c.roomLeft;
+        m_panel->roomRight = c.roomRight;
+        m_panel->Layout();
+        std::vector<SControlRect> row;
+        for (int32_t id = 101; id <= 105; ++id)
+            row.push_back(Button(id)->GetWindowRect());
+        const SControlRect bar = m_panel->GetWindowRect();
+        if (c.roomRight <= c.roomLeft) {
+            EXPECT_EQ(row.front().left, 160 - 90);
+            EXPECT_EQ(row[1].left - row[0].left, 35);
+            EXPECT_NEAR(bar.left + bar.right, 2 * 160, 1) << "the background about the anchor";
+            continue;
+        }
+        EXPECT_GE(row.front().left, c.roomLeft);
+        EXPECT_LE(row.back().right, c.roomRight);
+        // The background behind the whole row, reaching no more than its 20 past the room.
+        EXPECT_LT(bar.left, row.front().left);
+        EXPECT_GT(bar.right, row.back().right);
+        EXPECT_GE(bar.left, c.roomLeft - 20);
+        EXPECT_LE(bar.right, c.roomRight + 20);
+        // Each button overlaps the next by the same amount: 5 when the row fits, more when not.
+        const bool fits = 180 <= c.roomRight - c.roomLeft && c.wideButton == 0;
+        const int32_t overlap = row[0].right - row[1].left;
+        EXPECT_EQ(overlap > 5, !fits) << overlap;
+        for (size_t i = 0; i + 1 < row.size(); ++i) {
+            EXPECT_NEAR(row[i].right - row[i + 1].left, overlap, 1) << i;
+            EXPECT_GT(row[i + 1].left, row[i].left) << i;
+        }
+    }
+}
+
 // Four buttons on a ring of radius 50 around (200.5, 120.5), clockwise from the right (the half
 // pixel keeps the truncation of the sines and cosines of whole quarter turns on one side).
 TEST_F(DashboardD3D8, RingPlacesGapAndAnimation)
