@@ -296,8 +296,13 @@ bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*mod
     // none while the box still fades in) or the click anywhere that runs a talk, a video
     // message or a presentation on: the level's update rests in those modes, and a latch kept
     // through them would send the selected guest to the point of that click when play resumes.
-    if (level && level->GetScreenMode() == kModePlay)
+    if (level && level->GetScreenMode() == kModePlay) {
         level->PointerInput().SetPressLatch();
+        // The dashboards mark the pointer as theirs only at the end of a step; a press that
+        // reaches the level is on none of their buttons, also when the pointer left one in this
+        // very frame (the level's step comes first and would find nothing under the press).
+        level->Interaction().SetPointerOverDashboard(false);
+    }
     return true;
 }
 

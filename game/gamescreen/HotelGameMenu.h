@@ -140,6 +140,7 @@ public:
         SetDogHintButtonValues(count, fill, enabled, setCompleted, immediate);
     }
     bool GetDogHintButtonCentre(float& x, float& y) const override;
+    bool GetMapScreenRect(Engine::Geometry::CRect& rect) const override;
     // ---- The main panel (shine) ----
     void ShowMainPanel() override;
     // ---- The ask dialog ----

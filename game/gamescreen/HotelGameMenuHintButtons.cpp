@@ -1,5 +1,7 @@
 // The level's requests to the dashboard's hint buttons (their blinking glow, the dog-hint
 // button's bones), the main panel shown at once and the hint reminder's close button.
+#include <algorithm>
+
 #include "engine/core/io/Log.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGameMenu.h"
@@ -79,6 +81,29 @@ bool CHotelGameMenu::GetDogHintButtonCentre(float& x, float& y) const
     x = float(rect.left + rect.right) * 0.5f;
     y = float(rect.top + rect.bottom) * 0.5f;
     return true;
+}
+
+bool CHotelGameMenu::GetMapScreenRect(Engine::Geometry::CRect& rect) const
+{
+    auto* controls = m_dialogs.GetGameControlsDlg();
+    if (!controls || !(controls->GetStyle() & Engine::Controls::STYLE_VISIBLE))
+        return false;
+    const auto* map = controls->FindChildByID(HotelGameScreen::kMapDashboard);
+    if (!map || !(map->GetStyle() & Engine::Controls::STYLE_VISIBLE))
+        return false;
+    // The panel's own rectangle is only its anchor: what is drawn there is its map button (the
+    // map's picture), so the rectangle covers both.
+    Engine::Controls::SControlRect all = map->GetScreenRect();
+    if (const auto* button = controls->FindChildByID(HotelGameScreen::kMapButton);
+        button && (button->GetStyle() & Engine::Controls::STYLE_VISIBLE)) {
+        const Engine::Controls::SControlRect r = button->GetScreenRect();
+        all.left = std::min(all.left, r.left);
+        all.top = std::min(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::max(all.bottom, r.bottom);
+    }
+    rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
+    return rect.right > rect.left && rect.bottom > rect.top;
 }
 
 void CHotelGameMenu::ShowMainPanel()

@@ -231,6 +231,10 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             level->Interaction().ClearUnitTargets();
             level->Panels().ShowPapers();
         }
+        // Not laid out as a column, so its centring flags are applied here: placed for the design
+        // screen it would stand off centre on a larger one.
+        if (CHotelPapersDlg* papers = m_dialogs.GetPapersDlg(); papers && papers->centerHorizontally)
+            CenterControl(papers);
         RaiseInParent(m_dialogs.GetPapersDlg());
         show(m_dialogs.GetPapersDlg(), true, 0.0);
         ClearTransition(m_dialogs.GetPapersDlg());

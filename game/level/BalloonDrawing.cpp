@@ -42,6 +42,9 @@ void Part(CDrawQueue& queue, CAnimSpriteInstance& sprite, int32_t frame, int32_t
     queue.CommitCommand();
 }
 
+// The free pixels a balloon keeps from the screen's sides and from the interface's panels.
+constexpr int32_t kMargin = 4;
+
 } // namespace
 
 float PopInScale(float value)
@@ -98,7 +101,6 @@ void DrawTailPanel(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine:
 
 int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box)
 {
-    constexpr int32_t kMargin = 4;
     if (screenWidth <= 0)
         return 0;
     int32_t shift = 0;
@@ -122,6 +124,32 @@ bool Overlap(const Engine::Geometry::CRect& a, const Engine::Geometry::CRect& b)
 }
 
 } // namespace
+
+bool KeepClearOf(int32_t screenWidth, const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box)
+{
+    const int32_t startLeft = box.left, startTop = box.top;
+    if (box.top < kMargin) {
+        box.bottom += kMargin - box.top;
+        box.top = kMargin;
+    }
+    const bool meets = box.left < panel.right && panel.left < box.right && box.top < panel.bottom &&
+                       panel.top < box.bottom;
+    if (meets && panel.right > panel.left && panel.bottom > panel.top) {
+        const int32_t width = box.right - box.left;
+        if (panel.left - kMargin - width >= kMargin) {
+            box.left = panel.left - kMargin - width;
+            box.right = box.left + width;
+        } else if (screenWidth <= 0 || panel.right + kMargin + width <= screenWidth - kMargin) {
+            box.left = panel.right + kMargin;
+            box.right = box.left + width;
+        } else {
+            const int32_t down = panel.bottom + kMargin - box.top;
+            box.top += down;
+            box.bottom += down;
+        }
+    }
+    return box.left != startLeft || box.top != startTop;
+}
 
 void KeepApart(int32_t screenWidth, Engine::Geometry::CRect& first, Engine::Geometry::CRect& second)
 {

@@ -35,6 +35,11 @@ void DrawTailPanel(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine:
 // Moves the box sideways onto a screen of that width (a margin of a few pixels kept), as far as
 // it fits; returns the shift (0 for a box already on it, or a screen of no width).
 int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box);
+// Keeps the box whole on a screen of that width and clear of a panel of the interface
+// (drawn over the balloons): below the screen's top edge, then beside the panel (to its left,
+// or its right when there is no room on the left) when it fits across, else below it. A box
+// already clear stays where it is; returns whether it moved.
+bool KeepClearOf(int32_t screenWidth, const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box);
 // Two balloons shown at once that would cover each other are moved apart: sideways, each by
 // half of what they overlap across plus a gap, and kept on a screen of that width (one that
 // meets the screen's side stays there, the other beside it); only when the screen is too

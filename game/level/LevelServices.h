@@ -590,6 +590,9 @@ public:
     virtual void SetDogHintButtonState(bool hold);
     // Where a flying bone lands, in screen pixels (the button's centre); false without one.
     virtual bool GetDogHintButtonCentre(float& x, float& y) const;
+    // The map's panel on the screen, in screen pixels; false when there is none shown. The
+    // units' balloons, drawn under the interface, keep clear of it.
+    virtual bool GetMapScreenRect(Engine::Geometry::CRect& /*rect*/) const { return false; }
     // ---- The game menu's main panel (shine) ----
     // The game-controls dialog is fully shown at once: fade value 1, visible, no fade-in
     // started. An interface without it says so once in the log.

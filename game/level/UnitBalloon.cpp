@@ -369,12 +369,18 @@ void CUnitBalloon::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     }
     // 5. A character's panel with its tail.
     const int32_t height = std::max(t + 45, 100);
-    const int32_t top = int32_t(fy - (90.0f * k + float(height)));
-    const CRect box{left, top, right, top + height};
+    CRect box{left, int32_t(fy - (90.0f * k + float(height))), right, 0};
+    box.bottom = box.top + height;
+    // Whole on the screen and clear of the map's panel, which the interface draws over it.
+    Engine::Geometry::CRect map;
+    IHotelGameInterface* ui = m_unit.level->GetGameInterface();
+    BalloonDrawing::KeepClearOf(screenWidth, ui && ui->GetMapScreenRect(map) ? map : CRect{}, box);
+    const int32_t top = box.top;
+    const int32_t boxLeft = box.left;
     const bool picture = balloonText.c_str()[0] == '+';
     if (CAnimSpriteInstance* frame = ControlsSprite(*m_unit.level, balloonShowsNeed || picture ? kMiniBalloonNeed : kMiniBalloon))
         BalloonDrawing::DrawTailPanel(queue, *frame, box, color);
-    const CRect inner{left + 15, top + 3, left + w + 15, box.bottom - 27};
+    const CRect inner{boxLeft + 15, top + 3, boxLeft + w + 15, box.bottom - 27};
     if (picture) {
         if (CAnimSpriteInstance* sprite = ControlsSprite(*m_unit.level, balloonText.c_str() + 1)) {
             const int32_t x = (inner.left + inner.right) / 2 - FrameWidth(sprite, 0) / 2;

@@ -204,20 +204,24 @@ void CHotelMiniGameMenu::KeepLeavingButtonsInTheCorners()
         int32_t id;
         bool right;
     } kCornered[] = {{kBackButton, false}, {kSkipButton, true}, {kSkipPicture, true}};
-    for (const auto& cornered : kCornered) {
-        CBaseControl* control = miniGameDlg->FindChildByID(cornered.id);
+    const auto corner = [&](CBaseControl* control, bool right) {
         PlaceSDK::CPlaceObject* object = control ? control->GetPlaceObject() : nullptr;
         if (!object)
-            continue;
+            return;
         const SPlaceRect design = GetControlRect(*object);
-        const int32_t left = design.x + (cornered.right ? extraWidth : 0);
+        const int32_t left = design.x + (right ? extraWidth : 0);
         const int32_t top = design.y + extraHeight;
         const Engine::Controls::SControlRect window = control->GetWindowRect();
         const Engine::Controls::SControlRect screen = control->GetScreenRect();
         const int32_t dx = left - screen.left, dy = top - screen.top;
         control->SetRect(window.left + dx, window.top + dy, window.right + dx, window.bottom + dy);
         control->SetNoClip(true);
-    }
+    };
+    for (const auto& cornered : kCornered)
+        corner(miniGameDlg->FindChildByID(cornered.id), cornered.right);
+    // The puzzle's own sign by the skip goes along with it (it lies in the second dialog).
+    if (const int32_t sign = GetSkipSignId(); sign != 0 && extraDlg.IsAlive())
+        corner(extraDlg->FindChildByID(sign), true);
     miniGameDlg->SetStyle(miniGameDlg->GetStyle() | Engine::Controls::STYLE_HIT_CHILDREN_OUTSIDE);
 }
 

@@ -376,7 +376,7 @@ void CHotelMiniGamePaper::Render()
         const float x = float(GetOffsetX()), y = float(GetOffsetY());
         // The desk, the pieces on it, the text.
         PaperPF::DrawLayer(*placeFile->GetLayer(kPaperBackgroundLayer), x, y, 1.0f);
-        for (const auto& piece : board.pieces)
+        for (CPaperBoard::CPiece* piece : board.DrawOrder())
             DrawPiece(*piece, device);
         for (const auto& text : texts)
             text->Draw(device);

@@ -168,7 +168,60 @@ void CPaperBoard::AddPiece(const Engine::ref_ptr<CPiece>& piece)
 {
     piece->number = int32_t(pieces.size());
     piece->board = this;
+    stack.push_back(pieces.size());
     pieces.push_back(piece);
+}
+
+std::vector<CPaperBoard::CPiece*> CPaperBoard::DrawOrder() const
+{
+    std::vector<CPiece*> order;
+    order.reserve(pieces.size());
+    for (size_t i : stack)
+        if (i < pieces.size())
+            order.push_back(pieces[i].Get());
+    return order;
+}
+
+CPaperBoard::CPiece* CPaperBoard::TopPieceAt(int32_t x, int32_t y) const
+{
+    for (size_t k = stack.size(); k-- > 0;)
+        if (stack[k] < pieces.size() && pieces[stack[k]]->Hit(x, y))
+            return pieces[stack[k]].Get();
+    return nullptr;
+}
+
+void CPaperBoard::Restack()
+{
+    // Each piece's joined group and the group's size.
+    constexpr size_t kNone = size_t(-1);
+    std::vector<size_t> groupOf(pieces.size(), kNone), sizes;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (groupOf[i] != kNone)
+            continue;
+        const size_t id = sizes.size();
+        sizes.push_back(0);
+        groupOf[i] = id;
+        std::vector<CPiece*> open{pieces[i].Get()};
+        while (!open.empty()) {
+            CPiece* p = open.back();
+            open.pop_back();
+            ++sizes[id];
+            for (size_t k = 0; k < p->neighbours.size() && k < p->joined.size(); ++k) {
+                const CPiece* n = p->neighbours[k];
+                if (!p->joined[k] || !n || size_t(n->number) >= pieces.size() || groupOf[size_t(n->number)] != kNone)
+                    continue;
+                groupOf[size_t(n->number)] = id;
+                open.push_back(pieces[size_t(n->number)].Get());
+            }
+        }
+    }
+    const size_t dropped = putDown && size_t(putDown->number) < pieces.size() ? groupOf[size_t(putDown->number)] : kNone;
+    std::stable_sort(stack.begin(), stack.end(), [&](size_t a, size_t b) {
+        const size_t sa = sizes[groupOf[a]], sb = sizes[groupOf[b]];
+        if (sa != sb)
+            return sa > sb;
+        return groupOf[a] != dropped && groupOf[b] == dropped;
+    });
 }
 
 void CPaperBoard::SetTable(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -404,6 +457,7 @@ void CPaperBoard::Release()
             c->Join(g);
         }
     }
+    Restack();
 }
 
 bool CPaperBoard::UpdateDrag(double step, const SPaperPointer& pointer)
@@ -421,12 +475,9 @@ bool CPaperBoard::UpdateDrag(double step, const SPaperPointer& pointer)
         hover = false;
         hovered.Reset();
         ClearHighlights();
-        for (size_t i = pieces.size(); i-- > 0;) {
-            if (pieces[i]->Hit(pointer.x, pointer.y)) {
-                hover = true;
-                hovered = pieces[i].Get();
-                break;
-            }
+        if (CPiece* top = TopPieceAt(pointer.x, pointer.y)) {
+            hover = true;
+            hovered = top;
         }
         if (hover) {
             CollectGroup(hovered.Get());

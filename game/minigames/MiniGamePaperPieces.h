@@ -157,6 +157,10 @@ public:
 
     int32_t GetCursorKind() const { return hover || dragging ? kCursorHand : kCursorArrow; }
     bool IsInGroup(const CPiece* piece) const;
+    // The pieces from the lowest drawn to the topmost; the screen draws them in this order.
+    std::vector<CPiece*> DrawOrder() const;
+    // The topmost piece whose outline holds the point, or null: the one the pointer takes.
+    CPiece* TopPieceAt(int32_t x, int32_t y) const;
 
     std::vector<Engine::ref_ptr<CPiece>> pieces;
     // ---- Drag state ----
@@ -175,6 +179,13 @@ public:
 
 private:
     int32_t fieldLeft = kFieldLeft, fieldTop = kFieldTop, fieldRight = kFieldRight, fieldBottom = kFieldBottom;
+    // Indices into pieces, lowest drawn first; at first the layer's order. A group put down
+    // goes above the groups as large as it or larger and below the smaller ones, so that loose
+    // pieces always lie over the part of the letter already put together: the table is hardly
+    // larger than the letter, and a piece lying wholly under that part could never be uncovered.
+    std::vector<size_t> stack;
+
+    void Restack();
 
     void Visit(CPiece* piece, std::vector<bool>& visited);
     bool Reach(const CPiece* x, const CPiece* b, std::vector<bool>& visited) const;

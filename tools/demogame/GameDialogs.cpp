@@ -503,11 +503,13 @@ void AddGameControlsExtras(CPlaceBuilder& place)
             place.Sprite(layer, "pause", "spr/controls.spr", "pause-button", 0, 1024 - 18 - kPauseButton,
                          768 - 18 - kPauseButton, kPauseButton, kPauseButton),
             "CMenuButton", 50010);
-    // The dog's hints: the bone button above the dashboard buttons.
-    DlgControl(place,
-            place.Sprite(layer, "doghint", "spr/controls.spr", "dog-hint", 0, kDogHintLeft, kDogHintTop, kDogHintWidth,
-                         kDogHintHeight),
-            "CMenuDogHintButton", 50017);
+    // The dog's hints: the bone button above the dashboard buttons. Its messages ("Find 3 more
+    // bones first!") are wider than the button and rise above it: not clipped.
+    place.Bool(DlgControl(place,
+                          place.Sprite(layer, "doghint", "spr/controls.spr", "dog-hint", 0, kDogHintLeft, kDogHintTop,
+                                       kDogHintWidth, kDogHintHeight),
+                          "CMenuDogHintButton", 50017),
+               "no_clip", true);
     // The help: the hotel dog, its balloon with the text and the close button, the open button.
     DlgControl(place, place.Sprite(layer, "helper", "spr/controls.spr", "helper-dog", 0, 8, 496, kHelperSize, kHelperSize),
             "CMenuButton", 6002);

@@ -415,8 +415,13 @@ PlaceSDK::CPlaceLayer* ItemDialogFrame(CPlaceBuilder& place, const char* layerNa
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer(layerName);
     const float left = (1024.0f - width) / 2, top = (768.0f - height) / 2;
-    ScreenControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
-                  className, 0);
+    PlaceSDK::CPlaceObject* dialog =
+        ScreenControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
+                      className, 0);
+    // In the middle of any screen, as on the design screen (placed for 1024 x 768 they stood at
+    // the top left of a larger one, over the goals list).
+    place.Bool(dialog, "position_center", true);
+    place.Bool(dialog, "position_vcenter", true);
     // Closed by the cross in the top right corner, as the goals list is.
     ScreenControl(place,
                   place.Sprite(layer, "close", "spr/controls.spr", "goals-close", 0, left + width - 8 - kCloseCrossSide,

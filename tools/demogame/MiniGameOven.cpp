@@ -50,13 +50,13 @@ void DrawKitchen(CCanvas& c)
     cairo_pattern_t* enamel = cairo_pattern_create_linear(0, 60, 0, 740);
     cairo_pattern_add_color_stop_rgb(enamel, 0.0, 0.55, 0.12, 0.10);
     cairo_pattern_add_color_stop_rgb(enamel, 1.0, 0.35, 0.07, 0.06);
-    c.RoundedRect(232, 60, 560, 690, 30);
+    c.RoundedRect(kOvenBodyLeft, kOvenBodyTop, kOvenBodyWidth, kOvenBodyHeight, 30);
     cairo_set_source(cr, enamel);
     cairo_fill(cr);
     cairo_pattern_destroy(enamel);
     c.Color(0.85, 0.72, 0.40);
     cairo_set_line_width(cr, 6);
-    c.RoundedRect(235, 63, 554, 684, 28);
+    c.RoundedRect(kOvenBodyLeft + 3, kOvenBodyTop + 3, kOvenBodyWidth - 6, kOvenBodyHeight - 6, 28);
     cairo_stroke(cr);
     // The window's brass rim, then the hole through which the chamber shows.
     c.Color(0.80, 0.64, 0.30);
@@ -229,7 +229,7 @@ void DrawPressedKnob(CCanvas& c)
     cairo_stroke(cr);
 }
 
-// The skip's sign: a small lit arrow beside the knobs.
+// The skip's sign: a small lit arrow pointing at the skip.
 void DrawSkipSign(CCanvas& c)
 {
     cairo_t* cr = c.Get();
@@ -357,8 +357,11 @@ std::vector<uint8_t> OvenMenuPlace()
                 place.Sprite(layer, "knob4", kOvenSpr, "oven-knob-pressed", 0, kOvenKnob4Left, kOvenKnobTop,
                              kOvenKnobSize, kOvenKnobSize),
                 "CHotelMiniGameOvenButton", 3001);
-    OvenControl(place, place.Sprite(layer, "skipsign", kOvenSpr, "oven-skip-sign", 0, 760, 640, 36, 36), "CMenuStatic",
-                3002);
+    // The skip's sign on the wall by the skip (left of the skip's own picture, pointing at it).
+    OvenControl(place,
+                place.Sprite(layer, "skipsign", kOvenSpr, "oven-skip-sign", 0, kOvenSkipSignLeft, kOvenSkipSignTop,
+                             kOvenSkipSignSize, kOvenSkipSignSize),
+                "CMenuStatic", 3002);
     return place.Bytes();
 }
 

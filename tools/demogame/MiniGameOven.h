@@ -40,6 +40,16 @@ inline constexpr float kOvenKnobTop = 610.0f;
 inline constexpr float kOvenKnob3Left = 372.0f;
 inline constexpr float kOvenKnob4Left = 552.0f;
 inline constexpr float kOvenKnobSize = 100.0f;
+// The skip's sign (control 3002): on the kitchen's wall right of the oven, in the skip button's
+// row just left of the skip's own picture.
+inline constexpr float kOvenSkipSignLeft = 806.0f;
+inline constexpr float kOvenSkipSignTop = 710.0f;
+inline constexpr float kOvenSkipSignSize = 36.0f;
+// The oven's body on the kitchen's picture.
+inline constexpr float kOvenBodyLeft = 232.0f;
+inline constexpr float kOvenBodyTop = 60.0f;
+inline constexpr float kOvenBodyWidth = 560.0f;
+inline constexpr float kOvenBodyHeight = 690.0f;
 
 // The centre of place k on the screen's design.
 void OvenPlaceCentre(int place, float& x, float& y);

@@ -66,7 +66,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {4103, kBooth, R::Use, S::Door, "Inner door", 0},
         {4104, kYard, R::Use, S::Panel, "Fence button", 0},
         {4105, kYard, R::Use, S::Lock, "Booth lock", 0},
-        {4108, kBooth, R::Use, S::Panel, "Big switch", 0},
+        // The big switch stands behind the inner door: hidden until the door's puzzle opens it.
+        {4108, kBooth, R::HiddenUse, S::Panel, "Big switch", 4304},
         {5101, kHall, R::Use, S::Keypad, "Library terminal", 0},
         {5102, kHotelLibrary, R::Use, S::Billboard, "Billboard", 0},
         {5103, kHotelLibrary, R::Use, S::Shelf, "Bookshelf", 0},
@@ -227,7 +228,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {6001, kHotelKitchen, R::Item, S::Key, "Staff key", 0, true, false},
         {6002, kHotelKitchen, R::Item, S::Tool, "Wire", 0, false, false},
         {6003, kHotelKitchen, R::Item, S::Stone, "Stone piece 3", 0, false, false},
-        {6004, kHotelKitchen, R::Item, S::Gear, "Gear", 0, false, false},
+        // The lift's first gear is baked out of the kitchen oven: hidden until the oven's puzzle.
+        {6004, kHotelKitchen, R::HiddenItem, S::Gear, "Gear", 3303, false, false},
         {6005, kHotelKitchen, R::Item, S::Paper, "Stiff paper", 0, false, false},
         {6006, kHotelKitchen, R::Item, S::Card, "Blank", 0, false, false},
         {6007, kHotelKitchen, R::PuzzlePaper, S::Paper, "Paper scraps", 0, false, false},

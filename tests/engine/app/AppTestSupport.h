@@ -377,10 +377,11 @@ protected:
 };
 
 // Starts the timer and makes a running application over a fake device, as the end of
-// Create leaves it (window active, pause counter 0).
-inline CFakeGraphics* AttachFakeGraphics(CTestApplication& app, std::vector<std::string>* calls = nullptr)
+// Create leaves it (window active, pause counter 0). TGraphics: the fake or one made from it.
+template <class TGraphics = CFakeGraphics>
+TGraphics* AttachFakeGraphics(CTestApplication& app, std::vector<std::string>* calls = nullptr)
 {
-    auto* graphics = new CFakeGraphics(&app.GetWindowRecord(), calls, "g");
+    auto* graphics = new TGraphics(&app.GetWindowRecord(), calls, "g");
     CVideoMode mode;
     mode.width = 800;
     mode.height = 600;

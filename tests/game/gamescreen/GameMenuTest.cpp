@@ -340,10 +340,12 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
 }
 
-// The pause menu and a message ("No, that will not do.") stand in the middle of the screen at
-// every size (each stood at its place on the 1024 x 768 design screen: the pause menu left of the
-// middle of a larger one, the message over the goals list at the top left).
-TEST_F(GameMenuTest, ThePauseMenuAndAMessageStandInTheMiddleOfTheScreenAtEverySize)
+// The pause menu, a message ("No, that will not do.") and the combine, papers and relations
+// dialogs stand in the middle of the screen at every size (each stood at its place on the
+// 1024 x 768 design screen: the pause menu left of the middle of a larger one, the others over
+// the goals list at the top left; the relations dialog, laid out smaller than its frame, stood
+// off the middle even at 1024 x 768).
+TEST_F(GameMenuTest, ThePauseMenuAMessageAndTheItemDialogsStandInTheMiddleOfTheScreenAtEverySize)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
@@ -358,9 +360,13 @@ TEST_F(GameMenuTest, ThePauseMenuAndAMessageStandInTheMiddleOfTheScreenAtEverySi
     {
         const char* name;
         int32_t mode;
+        CMenuDialog* dialog;
         int32_t buttonId;
-    } dialogs[] = {{"pause menu", HotelGameScreen::kModePause, 50012},
-                   {"message", HotelGameScreen::kModeMessage, 5030}};
+    } dialogs[] = {{"pause menu", HotelGameScreen::kModePause, menu->Dialogs().GetGamePauseDlg(), 50012},
+                   {"message", HotelGameScreen::kModeMessage, menu->Dialogs().GetModalMessageBox(), 5030},
+                   {"combine", HotelGameScreen::kModeCombine, menu->Dialogs().GetCombineDlg(), 10001},
+                   {"papers", HotelGameScreen::kModePapers, menu->Dialogs().GetPapersDlg(), 10101},
+                   {"relations", HotelGameScreen::kModeLove, menu->Dialogs().GetLoveDlg(), 11101}};
     for (const auto& size : sizes)
         for (const auto& d : dialogs) {
             SCOPED_TRACE(std::to_string(size.width) + " " + d.name);
@@ -371,16 +377,18 @@ TEST_F(GameMenuTest, ThePauseMenuAndAMessageStandInTheMiddleOfTheScreenAtEverySi
             menu->LayoutScreen();
             if (d.mode == HotelGameScreen::kModeMessage)
                 menu->ShowMessageWindow(Engine::CString("No, that will not do."));
-            Game()->SetMode(d.mode);
+            if (d.mode == HotelGameScreen::kModeCombine)
+                menu->EnterCombineMode(nullptr, nullptr);
+            else
+                Game()->SetMode(d.mode);
             RunFor(1.0);
             ASSERT_EQ(Game()->GetMode(), d.mode);
-            CMenuDialog* dialog = d.mode == HotelGameScreen::kModePause ? menu->Dialogs().GetGamePauseDlg()
-                                                                       : menu->Dialogs().GetModalMessageBox();
-            const SControlRect r = dialog->GetScreenRect();
+            ASSERT_TRUE(d.dialog->HasStyle(Engine::Controls::STYLE_VISIBLE));
+            const SControlRect r = d.dialog->GetScreenRect();
             EXPECT_NEAR((r.left + r.right) / 2, size.width / 2, 1);
             EXPECT_NEAR((r.top + r.bottom) / 2, size.height / 2, 1);
             // Its buttons go with it.
-            const SControlRect button = dialog->GetChildByID(d.buttonId)->GetScreenRect();
+            const SControlRect button = d.dialog->GetChildByID(d.buttonId)->GetScreenRect();
             EXPECT_TRUE(button.left >= r.left && button.right <= r.right && button.top >= r.top &&
                         button.bottom <= r.bottom);
             Game()->SetMode(HotelGameScreen::kModePlay);

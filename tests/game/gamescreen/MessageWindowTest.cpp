@@ -132,6 +132,36 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
     EXPECT_FALSE(Logged("REFUSED : the message window"));
 }
 
+// A hurried player takes the key from the strip and clicks the object at once: the pointer
+// leaves the strip, presses and lets go between two frames. The level saw the pointer as still
+// over the strip (the dashboards mark it at the end of the step) and found nothing under the
+// press: the key stayed in the hand and nothing happened until a second click.
+TEST_F(MessageWindow, AClickOnAnObjectInTheFrameThePointerLeftTheStripUsesTheCarriedItemThere)
+{
+    InstallStoryMaker(&m_story);
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelLevel& level = *Level();
+    level.GetInventory()->AddItem(level.Objects().GetObjectById(kMessageKeyItem).Get());
+    level.Panels().RefreshInventoryPanel(-1);
+    level.inputEnabled = true;
+    RunFor(1.0);
+    int x = 0, y = 0;
+    const ref_ptr<IGameObject> target = CarUnderPointer(x, y);
+    ASSERT_TRUE(target) << "the pointer does not find the car";
+    const auto slot = Controls()->GetChildByID(kFirstInventoryButton)->GetScreenRect();
+    Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+    RunFor(0.2);
+    ASSERT_EQ(level.Units().GetSelectedUnit()->GetTargetObject().Get(), level.Objects().GetObjectById(kMessageKeyItem).Get());
+    MoveTo(x, y);
+    Button(x, y, true);
+    Button(x, y, false);
+    Step();
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModeMessage) << "the one click used the key on the car";
+    EXPECT_FALSE(level.Units().GetSelectedUnit()->GetTargetObject()) << "the key is let go";
+}
+
 // The OK button takes no press while the box fades in; the press must not pass through to the
 // level behind the box either, where it would wait through the message and give the selected
 // guest an order to whatever lies under the button once play resumes.

@@ -444,16 +444,16 @@ TEST_F(SaveGame, ASaveThatBreaksOffKeepsThePreviousOne)
     EXPECT_EQ(State(), saved);
 }
 
-// Hidden things to use (the lever slot 7106, the door paper 7110) in a game saved by the game
-// before their quests (7203, 7211), the program started again and the game continued from the
-// menu: each quest's completion shows its object to the player.
+// Hidden things to use (the lever slot 7106, the door paper 7110, the booth's big switch 4108)
+// in a game saved by the game before their quests (7203, 7211, 4211), the program started again
+// and the game continued from the menu: each quest's completion shows its object to the player.
 TEST_F(SaveGame, HiddenThingsToUseShowFromTheirQuestsInAContinuedGame)
 {
     const struct
     {
         int32_t objectId;
         int32_t questKey;
-    } cases[] = {{7106, 7203}, {7110, 7211}};
+    } cases[] = {{7106, 7203}, {7110, 7211}, {4108, 4211}};
     CHotelStoryMaker story;
     InstallStoryMaker(&story);
     StartNewGame();

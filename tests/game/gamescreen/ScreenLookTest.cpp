@@ -415,6 +415,28 @@ TEST_F(ScreenLook, TheGoalsListsFirstLineEndsShortOfItsCloseButton)
     EXPECT_EQ(shown, 3);
 }
 
+// The map's panel the menu reports, which the guests' balloons keep clear of, is the panel drawn
+// in the screen's top right, and there is none while the game controls are hidden.
+TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheMapsPanelLies)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    // The map's panel in the screen's top right, as the balloons must keep clear of it.
+    Engine::Geometry::CRect map;
+    ASSERT_TRUE(Menu()->GetMapScreenRect(map));
+    EXPECT_GT(map.right - map.left, 20);
+    EXPECT_GT(map.bottom - map.top, 20);
+    EXPECT_GE(map.left, 512) << "right half";
+    EXPECT_LE(map.right, 1024);
+    EXPECT_LE(map.top, 384) << "top half";
+    EXPECT_GE(map.top, 0);
+    // The game controls hidden: no panel to keep clear of.
+    CMenuDialog* controls = Menu()->Dialogs().GetGameControlsDlg();
+    controls->SetVisible(false);
+    EXPECT_FALSE(Menu()->GetMapScreenRect(map));
+    controls->SetVisible(true);
+}
+
 // The reminder to use the dog's hints stands right over the dog's button at every screen size,
 // its tail pointing at that button (it stood in the view's top right corner, its tail pointing
 // at the desk), not over the view's middle where the lessons point, with its button inside it;
@@ -509,14 +531,19 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
     dog->messages.clear();
     Frame([&] { without = Pixels(above); });
     dog->messages = kept;
-    int32_t changed = 0, leftmost = 400;
+    int32_t changed = 0, leftmost = 400, rightmost = -1;
     for (size_t i = 0; i < with.size(); ++i)
         if (!D3D8DriverTest::Near(with[i], without[i], 24)) {
             ++changed;
             leftmost = std::min(leftmost, int32_t(i % 400));
+            rightmost = std::max(rightmost, int32_t(i % 400));
         }
     EXPECT_GT(changed, 50) << "the message's letters";
     EXPECT_GE(leftmost, 2) << "the message is cut at the screen's left edge";
+    // The message is wider than the button: it was cut at the button's right edge mid-word
+    // ("Find 3 more b").
+    EXPECT_GT(rightmost, button.right + 20) << "the message is cut at the button's right edge (" << button.right
+                                            << ")";
 
     // The empty inventory: its panel draws nothing where it stands.
     auto* inventory = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);

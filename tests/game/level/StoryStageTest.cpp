@@ -159,6 +159,9 @@ TEST_P(StoryHiddenUse, TheQuestShowsTheObjectInANewAndInAContinuedGame)
 INSTANTIATE_TEST_SUITE_P(LeverSlotAndDoorPaper, StoryHiddenUse,
                          ::testing::Values(SHiddenUseCase{7106, 7203, false}, SHiddenUseCase{7106, 7203, true},
                                            SHiddenUseCase{7110, 7211, false}, SHiddenUseCase{7110, 7211, true}));
+// The booth's big switch (4108) behind the inner door, shown by the door's puzzle (4211).
+INSTANTIATE_TEST_SUITE_P(BigSwitch, StoryHiddenUse,
+                         ::testing::Values(SHiddenUseCase{4108, 4211, false}, SHiddenUseCase{4108, 4211, true}));
 
 } // namespace
 

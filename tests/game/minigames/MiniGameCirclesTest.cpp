@@ -220,6 +220,89 @@ TEST_F(MiniGameCircles, TheCirclesPuzzleIsSkippedWhenThePlayerConfirms)
     SkipAndLeave("SURVEY: MINIGAME_1280_VARIANT_1_SKIPPED = ");
 }
 
+// The booth's inner door (quest 4211) opens the circles; the big switch (4108) behind it stays
+// hidden until the door's puzzle is done, then shows and can be pointed at. In a new game the
+// puzzle is skipped; in a game saved before the door, the program started again and the game
+// continued from the menu, it is solved by the player's clicks.
+struct SDoorCase
+{
+    bool continued;
+    bool solved;
+};
+
+class MiniGameCirclesDoor : public MiniGameCircles, public ::testing::WithParamInterface<SDoorCase>
+{
+protected:
+    static constexpr int32_t kInnerDoorQuest = 4211;
+    static constexpr int32_t kBigSwitch = 4108;
+
+    void ExpectSwitchShown(bool shown)
+    {
+        const Engine::ref_ptr<HotelObjects::IGameObject> bigSwitch = Level()->Objects().GetObjectById(kBigSwitch);
+        ASSERT_TRUE(bigSwitch);
+        EXPECT_EQ(bigSwitch->IsVisible(), shown) << m_work->LogText();
+        EXPECT_EQ(bigSwitch->IsVisible() && bigSwitch->IsHoverable(), shown);
+    }
+    // Each ring of the computed solution clicked in its centre, each turn seen to its end.
+    void SolveByClicks()
+    {
+        const CCirclesPuzzle& puzzle = Circles()->GetPuzzle();
+        const std::optional<std::vector<int32_t>> solution = CirclesTest::SolveCircles(puzzle);
+        ASSERT_TRUE(solution) << "the board has no solution";
+        for (const int32_t ring : *solution) {
+            const CCirclesPuzzle::CCircle& circle = puzzle.GetCircles()[size_t(ring)];
+            const int x = int(circle.centreX), y = int(circle.centreY);
+            MoveTo(x, y);
+            Step();
+            Button(x, y, true);
+            Step();
+            Button(x, y, false);
+            Step();
+            for (int s = 0; s < 20 && puzzle.IsTurning(); ++s)
+                Step();
+            ASSERT_FALSE(puzzle.IsTurning());
+        }
+        Step();
+        ASSERT_TRUE(Circles());
+        EXPECT_TRUE(Circles()->finished);
+        EXPECT_FALSE(Circles()->skipped);
+        WaitForGame();
+    }
+};
+
+TEST_P(MiniGameCirclesDoor, TheBigSwitchShowsOnlyOnceTheInnerDoorsPuzzleIsDone)
+{
+    const SDoorCase c = GetParam();
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectSwitchShown(false);
+    if (c.continued) {
+        RunFor(1.0);
+        Game()->SaveGame(true);
+        StopGame();
+        PlayFromMenu(false);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+        ExpectSwitchShown(false);
+    }
+    OpenForQuest(kCirclesCode, kInnerDoorQuest);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Circles());
+    if (c.solved)
+        SolveByClicks();
+    else
+        SkipAndLeave("SURVEY: MINIGAME_1280_VARIANT_1_SKIPPED = ");
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(2.0);
+    auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+    ASSERT_TRUE(quests);
+    EXPECT_TRUE(quests->IsQuestSolved(kInnerDoorQuest)) << m_work->LogText();
+    ExpectSwitchShown(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewAndContinued, MiniGameCirclesDoor,
+                         ::testing::Values(SDoorCase{false, false}, SDoorCase{true, true}));
+
 TEST_F(MiniGameCircles, EachRingIsDraggedOntoTheRingOutsideItUntilAllLock)
 {
     Open(kCircles2Code);

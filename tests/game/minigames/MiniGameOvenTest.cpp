@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <string>
 #include <map>
+#include <ostream>
 #include <queue>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "game/level/HotelLevel.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
@@ -34,6 +36,9 @@ namespace MiniGameOvenTest {
 using GameScreenTest::CGameScreenFixture;
 
 constexpr int32_t kOvenCode = 0x301;
+// The kitchen oven's use quest, and the lift's first gear it bakes out.
+constexpr int32_t kOvenQuest = 3203;
+constexpr int32_t kGear = 6004;
 
 int Red(uint32_t p) { return int((p >> 16) & 0xFF); }
 int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
@@ -47,12 +52,17 @@ protected:
     const COvenPuzzle& Puzzle() { return Oven()->GetPuzzle(); }
     CHotelMiniGameOvenMenu* Menu() { return static_cast<CHotelMiniGameOvenMenu*>(Oven()->GetMenu().Get()); }
 
-    void OpenOven()
+    // A new game; the level asks for the oven, for the oven's use quest when one is given.
+    void OpenOven(int32_t questKey = 0)
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
-        WaitForScreen();
+        if (questKey != 0)
+            OpenForQuest(kOvenCode, questKey);
+        else {
+            ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
+            WaitForScreen();
+        }
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Oven()->GetCodeWord(), 0x300);
         EXPECT_EQ(Oven()->GetVariant(), 1);
@@ -102,10 +112,17 @@ protected:
     }
 };
 
+// Opened by the kitchen oven's quest: the lift's gear, which the stage's goal asks for, is not
+// to be had before the oven is solved (it lay in the kitchen from the start and the oven was
+// off the story's way), and lies there once it is.
 TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway)
 {
-    OpenOven();
+    OpenOven(kOvenQuest);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kOvenQuest)) << "the quest waits for the puzzle";
+    const Engine::ref_ptr<HotelObjects::IGameObject> gear = Level()->Objects().GetObjectById(kGear);
+    ASSERT_TRUE(gear);
+    EXPECT_FALSE(gear->IsVisible()) << "the gear lies in the kitchen before the oven is solved";
     const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     EXPECT_TRUE(Oven()->IsSkipOffered());
     EXPECT_EQ(Oven()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_34_HELP_2"));
@@ -160,6 +177,9 @@ TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1_TIME = "));
     EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
+    RunFor(1.0);
+    EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kOvenQuest)) << m_work->LogText();
+    EXPECT_TRUE(gear->IsVisible() && gear->IsHoverable()) << "the solved oven shows the gear";
 }
 
 // The player is shown the pattern: the places it wants baked are ringed in gold on the tray, and
@@ -241,5 +261,76 @@ TEST_F(MiniGameOven, ASkipClosesTheOvenWhateverThePattern)
     EXPECT_TRUE(Parts().miniGameSkipped);
     EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
 }
+
+struct SModeSetter : Engine::Graphics::CGraphics
+{
+    using Engine::Graphics::CGraphics::SetCurrentMode;
+};
+
+struct SScreenSize
+{
+    int width, height;
+};
+void PrintTo(const SScreenSize& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+
+class MiniGameOvenScreens : public MiniGameOven, public ::testing::WithParamInterface<SScreenSize>
+{
+};
+
+// The skip's sign stands by the skip button: in its row, just left of it, drawn there, on the
+// kitchen's wall and not on the oven (it stood on the oven's right edge, a hundred pixels above
+// and left of the skip); on a wide screen, where the skip keeps its distance to the screen's
+// corner, the sign goes along. The test's window keeps the design's 1024 x 768: a wide screen is
+// scaled into its back buffer.
+TEST_P(MiniGameOvenScreens, TheSkipsSignStandsByTheSkip)
+{
+    constexpr int kDesignWidth = 1024, kDesignHeight = 768;
+    const SScreenSize size = GetParam();
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    if (size.width != kDesignWidth) {
+        Engine::Graphics::CGraphics& device = *m_driver;
+        Engine::Graphics::CVideoMode mode = device.GetCurrentMode();
+        mode.width = size.width;
+        mode.height = size.height;
+        constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
+            &SModeSetter::SetCurrentMode;
+        (device.*setter)(mode);
+    }
+    ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
+    WaitForScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Controls::CBaseControl* skip = Menu()->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton);
+    Engine::Controls::CBaseControl* sign = Menu()->GetGameControl(CHotelMiniGameOven::kSkipSignControl);
+    ASSERT_TRUE(skip->IsVisible(true));
+    ASSERT_TRUE(sign->IsVisible(true));
+    const Engine::Controls::SControlRect s = sign->GetScreenRect(), k = skip->GetScreenRect();
+    EXPECT_LE(s.right, k.left) << "left of the skip";
+    EXPECT_LE(k.left - s.right, 60) << "beside the skip: " << s.right << " to " << k.left;
+    EXPECT_NEAR((s.top + s.bottom) / 2, (k.top + k.bottom) / 2, 8) << "in the skip's row";
+
+    // Drawn there: the pixels of its rectangle change when it is hidden for a frame; hidden, they
+    // show the kitchen's pale wall, none of the oven's dark red enamel.
+    const int left = s.left * kDesignWidth / size.width, right = s.right * kDesignWidth / size.width;
+    const int top = s.top * kDesignHeight / size.height, bottom = s.bottom * kDesignHeight / size.height;
+    std::vector<uint32_t> shown, hidden;
+    Frame([&] { shown = BackBufferPixels(left, top, right, bottom); });
+    sign->SetVisible(false);
+    Frame([&] { hidden = BackBufferPixels(left, top, right, bottom); });
+    sign->SetVisible(true);
+    ASSERT_EQ(shown.size(), hidden.size());
+    ASSERT_FALSE(shown.empty());
+    size_t changed = 0, enamel = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        changed += shown[i] != hidden[i];
+        const int r = Red(hidden[i]), g = int((hidden[i] >> 8) & 0xFF);
+        enamel += r > g + 60 ? 1 : 0;
+    }
+    EXPECT_GT(changed, shown.size() / 8) << "the sign's arrow";
+    EXPECT_EQ(enamel, 0u) << "pixels of the oven under the sign";
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignAndWide, MiniGameOvenScreens,
+                         ::testing::Values(SScreenSize{1024, 768}, SScreenSize{1920, 1080}));
 
 } // namespace MiniGameOvenTest

@@ -105,20 +105,17 @@ protected:
             StepAt(x + dx * i / 4, y + dy * i / 4, true);
         StepAt(x + dx, y + dy, false);
     }
-    // A point of the piece on the board that no later piece covers (nearest its centre).
+    // A point of the piece on the board that no piece drawn over it covers (nearest its centre).
     bool GrabPoint(size_t index, int32_t& x, int32_t& y)
     {
         const CPiece& p = Piece(index);
         int32_t best = -1;
         for (int32_t gy = p.posY - p.height / 2; gy < p.posY + p.height / 2; gy += 6)
             for (int32_t gx = p.posX - p.width / 2; gx < p.posX + p.width / 2; gx += 6) {
-                if (!p.Hit(gx, gy))
+                if (m_board->TopPieceAt(gx, gy) != &p)
                     continue;
-                bool covered = false;
-                for (size_t k = index + 1; k < m_board->pieces.size() && !covered; ++k)
-                    covered = Piece(k).Hit(gx, gy);
                 const int32_t d = std::abs(gx - p.posX) + std::abs(gy - p.posY);
-                if (!covered && (best < 0 || d < best)) {
+                if (best < 0 || d < best) {
                     best = d;
                     x = gx, y = gy;
                 }
@@ -394,6 +391,47 @@ TEST_F(PaperPieces, TheHoveredPieceIsTheLastUnderThePointerInsideItsOutline)
     Piece(0).posX += 400;
     StepAt(120 + 400, 150, false);
     EXPECT_EQ(m_board->hovered.Get(), &Piece(0));
+}
+
+TEST_F(PaperPieces, ALoosePieceUnderTheJoinedPartOfTheLetterComesOverItAndCanBeTaken)
+{
+    // 0 belongs below 1, 1 left of 2. Piece 0 lies wholly under piece 1, piece 2 a little to the
+    // right. The table is hardly larger than the letter: once 1 and 2 are joined, no move of
+    // that pair can uncover piece 0, so the pointer must find it over them.
+    LoadSquares("buried", {{100, 200, 100, {{150, 197}}}, {100, 100, 100, {{203, 150}}}, {200, 100, 100, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    m_board->SetTable(90, 90, 330, 330);
+    Piece(0).posY -= 100;
+    Piece(2).posX += 20;
+    ASSERT_EQ(m_board->TopPieceAt(150, 150), &Piece(1)) << "at first the layer's order";
+    Drag(150, 150, 5, 0);
+    ASSERT_TRUE(Piece(1).IsJoinedTo(&Piece(2)));
+    ASSERT_FALSE(Piece(0).IsJoinedTo(&Piece(1)));
+    EXPECT_EQ(m_board->DrawOrder().back(), &Piece(0)) << "the loose piece is drawn over the pair";
+    StepAt(150, 150, false);
+    EXPECT_EQ(m_board->hovered.Get(), &Piece(0));
+    // Taken from there it goes home beside the pair, which stays where it was: solved.
+    Drag(150, 150, 5, 100);
+    EXPECT_EQ(Piece(1).posX, Piece(1).homeX + 5);
+    EXPECT_TRUE(Piece(0).IsJoinedTo(&Piece(1)));
+    EXPECT_FALSE(StepAt(0, 0, false));
+}
+
+TEST_F(PaperPieces, ALoosePiecePutDownOnAnotherLiesOverIt)
+{
+    // Two loose pieces that do not pair with each other (each pairs with a third far away);
+    // the first, lower in the layer, is put down on the second and is drawn and taken on top.
+    LoadSquares("onto", {{100, 100, 100, {{603, 650}}}, {300, 100, 100, {{610, 650}}}, {600, 600, 100, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    Piece(2).posX += 200;
+    Piece(2).posY -= 400;
+    Drag(150, 150, 210, 10);
+    ASSERT_FALSE(Piece(0).IsJoinedTo(&Piece(2)));
+    EXPECT_EQ(m_board->TopPieceAt(350, 150), &Piece(0));
+    EXPECT_EQ(m_board->DrawOrder().back(), &Piece(0));
+    // Taken again, the one under it stays where it lies.
+    Drag(350, 150, 0, 200);
+    EXPECT_EQ(m_board->TopPieceAt(350, 150), &Piece(1));
 }
 
 TEST_F(PaperPieces, HighlightFallsWhileHoveredAndRisesBack)

@@ -1,7 +1,7 @@
 #pragma once
 // The next drag that brings a torn letter's board nearer to solved, computed from the board:
-// the first piece away from its home that can be taken (a point of it that no later piece
-// covers, nearest its centre, clear of the dialog's help panel at the top and its buttons at
+// the first piece away from its home that can be taken (a point of it that no piece drawn
+// over it covers, nearest its centre, clear of the dialog's help panel at the top and its buttons at
 // the bottom) is dragged by the distance to its home. Both players of the solution path drag
 // the pieces this way, each with its own pointer.
 #include <cstdint>
@@ -34,13 +34,10 @@ inline std::optional<SPaperDrag> NextPaperDrag(const CPaperBoard& board)
         SPaperDrag drag;
         for (int32_t gy = p.posY - p.height / 2; gy < p.posY + p.height / 2; gy += 6)
             for (int32_t gx = p.posX - p.width / 2; gx < p.posX + p.width / 2; gx += 6) {
-                if (gy < 170 || gy > 690 || !p.Hit(gx, gy))
+                if (gy < 170 || gy > 690 || board.TopPieceAt(gx, gy) != &p)
                     continue;
-                bool covered = false;
-                for (size_t k = index + 1; k < pieces.size() && !covered; ++k)
-                    covered = pieces[k]->Hit(gx, gy);
                 const int32_t d = std::abs(gx - p.posX) + std::abs(gy - p.posY);
-                if (!covered && (best < 0 || d < best)) {
+                if (best < 0 || d < best) {
                     best = d;
                     drag = {gx, gy, p.homeX - p.posX, p.homeY - p.posY};
                 }

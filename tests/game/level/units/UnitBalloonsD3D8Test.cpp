@@ -43,14 +43,14 @@ protected:
         m_level->Drawing().balloonFactor = 1.0f;
     }
 
-    // The unit standing still, its feet put at screen point (400, 500).
-    CHotelUnit& Place(int32_t id)
+    // The unit standing still, its feet put at screen point (400, feetY).
+    CHotelUnit& Place(int32_t id, float feetY = 500.0f)
     {
         CHotelUnit& unit = *m_level->Units().FindUnit(id);
         unit.state = 1;
         unit.facing = kPi / 2.0f;
         const CVector2 world = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
-        m_level->Camera().SetCameraPosition({std::floor(world.x) - 400.0f, std::floor(world.y) - 500.0f});
+        m_level->Camera().SetCameraPosition({std::floor(world.x) - 400.0f, std::floor(world.y) - feetY});
         return unit;
     }
 
@@ -113,6 +113,66 @@ TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)
                   EXPECT_NEAR(right, 443, 3);
               });
     }
+}
+
+// The interface with the map's panel where the case puts it (none when it is empty).
+class CMapInterface : public LevelTest::CInterfaceRecorder
+{
+public:
+    bool GetMapScreenRect(Engine::Geometry::CRect& rect) const override
+    {
+        rect = map;
+        return map.right > map.left;
+    }
+    Engine::Geometry::CRect map{};
+};
+
+TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenAndClearOfTheMapsPanel)
+{
+    CMapInterface ui;
+    m_level->SetGameInterface(&ui);
+    // The one-line balloon of a unit whose feet are at (400, feetY) stands at (353, feetY - 190)
+    // to (443, feetY - 90) when nothing is in its way.
+    const struct
+    {
+        const char* name;
+        float feetY;
+        Engine::Geometry::CRect map;
+        int32_t left, top;
+    } cases[] = {
+        {"nothing in the way", 500.0f, {}, 353, 310},
+        {"the map over its right part: to the map's left", 500.0f, {380, 250, 700, 360}, 286, 310},
+        {"the map over its left part, no room left of it: to its right", 500.0f, {0, 250, 420, 330}, 424, 310},
+        {"the map across the screen: below it", 500.0f, {0, 250, 1024, 330}, 353, 334},
+        {"above the screen's top: down onto it", 150.0f, {}, 353, 4},
+        {"above the top and under the map in the corner", 150.0f, {380, 0, 1024, 120}, 286, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.map = c.map;
+        CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
+        unit.Balloon().balloonText = "So boring in here.";
+        unit.Balloon().balloonAlpha = 1.0f;
+        unit.Balloon().balloonShowsNeed = 0;
+        unit.Balloon().balloonSize = {60, 20};
+        Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.Balloon().DrawHelpBalloon(queue); },
+              [&] {
+                  // Whole: 100 rows high and 90 columns wide where it was put.
+                  const auto [top, bottom] = Rows(c.left + 45, 0, 767);
+                  EXPECT_NEAR(top, c.top, 3);
+                  EXPECT_NEAR(bottom, c.top + 100, 3);
+                  const auto [left, right] = Columns(c.top + 8, 0, 1023);
+                  EXPECT_NEAR(left, c.left, 3);
+                  EXPECT_NEAR(right, c.left + 90, 3);
+                  // Nothing of it where the map's panel is drawn over it.
+                  int32_t under = 0;
+                  for (int32_t y = std::max(c.map.top, 0); y < std::min(c.map.bottom, 768); y += 2)
+                      for (int32_t x = std::max(c.map.left, 0); x < std::min(c.map.right, 1024); x += 2)
+                          under += IsBackground(x, y) ? 0 : 1;
+                  EXPECT_EQ(under, 0);
+              });
+    }
+    m_level->SetGameInterface(nullptr);
 }
 
 TEST_F(UnitBalloonsD3D8, APlusTextShowsItsPictureOnTheWarmerPaper)
