@@ -22,8 +22,9 @@ ORV_BENCH_SCREEN="$screen" LP_NUM_THREADS=2 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRI
     tail -20 "$out/log" >&2
     exit 1
 }
-# The main thread's file is the first part ("-01") of the benchmark's process.
-main="$(ls "$out"/cg.*-01 | head -1)"
+# The main thread's file is the first part ("-01") of a process: the largest is the benchmark's
+# (the display's helpers are profiled too).
+main="$(ls -S "$out"/cg.*-01 | head -1)"
 frames="$(callgrind_annotate --inclusive=yes --tree=calling "$main" 2>/dev/null |
     awk '/\* .*DrawSide/ { inside = 1; next } inside && /DrawFrame\(\)/ { print; exit }' |
     sed -n 's/.*(\([0-9]*\)x).*/\1/p')"
