@@ -26,7 +26,7 @@ ORV_BENCH_SCREEN="$screen" LP_NUM_THREADS=2 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRI
 # (the display's helpers are profiled too).
 main="$(ls -S "$out"/cg.*-01 | head -1)"
 frames="$(callgrind_annotate --inclusive=yes --tree=calling "$main" 2>/dev/null |
-    awk '/\* .*DrawSide/ { inside = 1; next } inside && /DrawFrame\(\)/ { print; exit }' |
+    awk '/\* .*DrawSide/ { inside = 1; next } inside && /DrawFrame\(\)/ && !done { print; done = 1 }' |
     sed -n 's/.*(\([0-9]*\)x).*/\1/p')"
 callgrind_annotate --inclusive=no --threshold=100 "$main" 2>/dev/null |
     awk -v bench="$bench" -v frames="$frames" '
