@@ -83,53 +83,61 @@ bool CHotelGameMenu::GetDogHintButtonCentre(float& x, float& y) const
     return true;
 }
 
-bool CHotelGameMenu::GetMapScreenRect(Engine::Geometry::CRect& rect) const
+namespace {
+
+bool Shown(const Engine::Controls::CBaseControl* control)
 {
-    auto* controls = m_dialogs.GetGameControlsDlg();
-    if (!controls || !(controls->GetStyle() & Engine::Controls::STYLE_VISIBLE))
+    return control && (control->GetStyle() & Engine::Controls::STYLE_VISIBLE);
+}
+
+// Joins a shown control's screen rectangle (one of no size adds nothing) into `all`.
+void Join(const Engine::Controls::CBaseControl* control, Engine::Controls::SControlRect& all)
+{
+    if (!Shown(control))
+        return;
+    const Engine::Controls::SControlRect r = control->GetScreenRect();
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    all.left = std::min(all.left, r.left);
+    all.top = std::min(all.top, r.top);
+    all.right = std::max(all.right, r.right);
+    all.bottom = std::max(all.bottom, r.bottom);
+}
+
+// The screen rectangle of a shown panel of the game-controls dialog with every shown child of
+// it and the shown control `extra` of the dialog (0 for none); false when the panel is not
+// shown or covers nothing.
+bool PanelScreenRect(const Engine::Controls::CBaseControl* controls, int32_t panelId, int32_t extra,
+                     Engine::Geometry::CRect& rect)
+{
+    if (!Shown(controls))
         return false;
-    const auto* map = controls->FindChildByID(HotelGameScreen::kMapDashboard);
-    if (!map || !(map->GetStyle() & Engine::Controls::STYLE_VISIBLE))
+    const Engine::Controls::CBaseControl* panel = controls->FindChildByID(panelId);
+    if (!Shown(panel))
         return false;
-    // The panel's own rectangle is only its anchor: what is drawn there is its map button (the
-    // map's picture), so the rectangle covers both.
-    Engine::Controls::SControlRect all = map->GetScreenRect();
-    if (const auto* button = controls->FindChildByID(HotelGameScreen::kMapButton);
-        button && (button->GetStyle() & Engine::Controls::STYLE_VISIBLE)) {
-        const Engine::Controls::SControlRect r = button->GetScreenRect();
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
-    }
+    Engine::Controls::SControlRect all = panel->GetScreenRect();
+    for (size_t i = 0; i < panel->GetChildCount(); ++i)
+        Join(panel->GetChildPtr(i), all);
+    if (extra != 0)
+        Join(controls->FindChildByID(extra), all);
     rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
     return rect.right > rect.left && rect.bottom > rect.top;
 }
 
+} // namespace
+
+bool CHotelGameMenu::GetMapScreenRect(Engine::Geometry::CRect& rect) const
+{
+    // The panel's own rectangle is only its anchor: what is drawn there is its map button (the
+    // map's picture), so the rectangle covers both.
+    return PanelScreenRect(m_dialogs.GetGameControlsDlg(), HotelGameScreen::kMapDashboard, HotelGameScreen::kMapButton,
+                           rect);
+}
+
 bool CHotelGameMenu::GetCardsScreenRect(Engine::Geometry::CRect& rect) const
 {
-    auto* controls = m_dialogs.GetGameControlsDlg();
-    if (!controls || !(controls->GetStyle() & Engine::Controls::STYLE_VISIBLE))
-        return false;
-    const auto* cards = controls->FindChildByID(HotelGameScreen::kUnitDashboard);
-    if (!cards || !(cards->GetStyle() & Engine::Controls::STYLE_VISIBLE))
-        return false;
     // The panel and every card shown in it.
-    Engine::Controls::SControlRect all = cards->GetScreenRect();
-    for (size_t i = 0; i < cards->GetChildCount(); ++i) {
-        const Engine::Controls::CBaseControl* child = cards->GetChildPtr(i);
-        if (!child || !(child->GetStyle() & Engine::Controls::STYLE_VISIBLE))
-            continue;
-        const Engine::Controls::SControlRect r = child->GetScreenRect();
-        if (r.right <= r.left || r.bottom <= r.top)
-            continue;
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
-    }
-    rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
-    return rect.right > rect.left && rect.bottom > rect.top;
+    return PanelScreenRect(m_dialogs.GetGameControlsDlg(), HotelGameScreen::kUnitDashboard, 0, rect);
 }
 
 void CHotelGameMenu::ShowMainPanel()

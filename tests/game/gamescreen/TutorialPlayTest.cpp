@@ -142,22 +142,11 @@ protected:
         MoveTo(512, 400);
         CVector2 centre = world;
         Level()->Camera().CenterCameraOnPoint(centre);
-        // Until the view stands still (a glide or a scroll may still run).
-        CVector2 last = Level()->Camera().GetCameraPosition();
-        for (int i = 0; i < 100; ++i) {
-            Step();
-            const CVector2 now = Level()->Camera().GetCameraPosition();
-            if (i >= 5 && now.x == last.x && now.y == last.y)
-                break;
-            last = now;
-        }
-        Frame([] {});
+        SettleView();
         return Level()->Camera().WorldPointToScreen(world);
     }
-    // Where the lesson's own glide leaves the view, the ring lies whole on the screen and
-    // clear of the lesson's balloon. (The view stops at the world's edge before it can centre
-    // the ring; the ring lay under the balloon there.)
-    void ExpectTheRingWholeAndClearOfTheLesson()
+    // Steps until the view stands still (a glide or a scroll may still run), then draws a frame.
+    void SettleView()
     {
         CVector2 last = Level()->Camera().GetCameraPosition();
         for (int i = 0; i < 100; ++i) {
@@ -168,6 +157,13 @@ protected:
             last = now;
         }
         Frame([] {});
+    }
+    // Where the lesson's own glide leaves the view, the ring lies whole on the screen and
+    // clear of the lesson's balloon. (The view stops at the world's edge before it can centre
+    // the ring; the ring lay under the balloon there.)
+    void ExpectTheRingWholeAndClearOfTheLesson()
+    {
+        SettleView();
         ref_ptr<IGameObject> ring = Level()->Objects().GetObjectById(DemoGame::TutorialIds::kYardRing);
         ASSERT_TRUE(ring);
         Engine::Geometry::CRect world{};
