@@ -87,22 +87,29 @@ protected:
         return nullptr;
     }
 
+    // A new game with the key in the strip and the pointer's point (x, y) on the car.
+    void StartWithTheKeyInTheStrip(int& x, int& y)
+    {
+        InstallStoryMaker(&m_story);
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        CHotelLevel& level = *Level();
+        level.GetInventory()->AddItem(level.Objects().GetObjectById(kMessageKeyItem).Get());
+        level.Panels().RefreshInventoryPanel(-1);
+        level.inputEnabled = true;
+        RunFor(1.0);
+        ASSERT_TRUE(CarUnderPointer(x, y)) << "the pointer does not find the car";
+    }
+
     LevelTest::CQuestsOnlyStory<CRefusingQuests> m_story;
 };
 
 TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
 {
-    InstallStoryMaker(&m_story);
-    StartNewGame();
+    int x = 0, y = 0;
+    StartWithTheKeyInTheStrip(x, y);
     ASSERT_FALSE(HasFatalFailure());
     CHotelLevel& level = *Level();
-    level.GetInventory()->AddItem(level.Objects().GetObjectById(kMessageKeyItem).Get());
-    level.Panels().RefreshInventoryPanel(-1);
-    level.inputEnabled = true;
-    RunFor(1.0);
-    int x = 0, y = 0;
-    const ref_ptr<IGameObject> target = CarUnderPointer(x, y);
-    ASSERT_TRUE(target) << "the pointer does not find the car";
     // The key carried from the strip, then used on the object.
     const auto slot = Controls()->GetChildByID(kFirstInventoryButton)->GetScreenRect();
     Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
@@ -138,17 +145,10 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
 // press: the key stayed in the hand and nothing happened until a second click.
 TEST_F(MessageWindow, AClickOnAnObjectInTheFrameThePointerLeftTheStripUsesTheCarriedItemThere)
 {
-    InstallStoryMaker(&m_story);
-    StartNewGame();
+    int x = 0, y = 0;
+    StartWithTheKeyInTheStrip(x, y);
     ASSERT_FALSE(HasFatalFailure());
     CHotelLevel& level = *Level();
-    level.GetInventory()->AddItem(level.Objects().GetObjectById(kMessageKeyItem).Get());
-    level.Panels().RefreshInventoryPanel(-1);
-    level.inputEnabled = true;
-    RunFor(1.0);
-    int x = 0, y = 0;
-    const ref_ptr<IGameObject> target = CarUnderPointer(x, y);
-    ASSERT_TRUE(target) << "the pointer does not find the car";
     const auto slot = Controls()->GetChildByID(kFirstInventoryButton)->GetScreenRect();
     Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
     RunFor(0.2);
