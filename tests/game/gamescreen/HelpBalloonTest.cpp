@@ -479,11 +479,18 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
         GameMenu()->Tips().UpdateTips();
         ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE)) << id;
         EXPECT_EQ(tip->GetText(), button->helpText) << id;
-        // Hanging below the button would take the tip off the screen (the buttons stand at its
-        // bottom edge): it stands on the button instead, its arrow turned down to it.
-        EXPECT_EQ(tip->barSprite, file->GetAnimSpriteInstance("hint-down")) << id;
         const SControlRect r = tip->GetWindowRect();
-        EXPECT_EQ(r.bottom, b.top) << "the tip stands on button " << id;
+        if (b.top > 384) {
+            // Hanging below the button would take the tip off the screen (the bottom row stands
+            // at its bottom edge): it stands on the button instead, its arrow turned down to it.
+            EXPECT_EQ(tip->barSprite, file->GetAnimSpriteInstance("hint-down")) << id;
+            EXPECT_EQ(r.bottom, b.top) << "the tip stands on button " << id;
+        } else {
+            // A button at the top (the goals button beside the emblem): the tip hangs below it,
+            // its arrow up to it.
+            EXPECT_EQ(tip->barSprite, file->GetAnimSpriteInstance("hint-up")) << id;
+            EXPECT_EQ(r.top, b.bottom) << "the tip hangs from button " << id;
+        }
         EXPECT_EQ(r.left, std::max(0, (b.left + b.right) / 2 - r.Width() / 2)) << "centred, kept on the screen: " << id;
         EXPECT_EQ(Controls()->GetChild(Controls()->GetChildCount() - 1).Get(), tip) << "drawn over its siblings";
         // Read back where it draws: the tip differs from the same place without it.

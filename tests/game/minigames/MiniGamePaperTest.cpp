@@ -555,13 +555,8 @@ TEST_F(MiniGamePaper, APiecePutDownIsDrawnOpaqueWhileThePointerRestsOnIt)
             d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
         return d;
     };
-    // The top-most piece under a board point, or none.
-    auto topmost = [&](int32_t x, int32_t y) -> const CPiece* {
-        for (size_t k = count; k-- > 0;)
-            if (Piece(k).Hit(x, y))
-                return &Piece(k);
-        return nullptr;
-    };
+    // The top-most piece under a board point, or none: the one the pointer takes.
+    auto topmost = [&](int32_t x, int32_t y) -> const CPiece* { return Board().TopPieceAt(x, y); };
     // A point of the piece that no other piece covers or lies under, away from the pointer's
     // picture: there a see-through piece shows the blotter through it.
     auto barePoint = [&](size_t index, int32_t px, int32_t py, int32_t& x, int32_t& y) {
@@ -604,9 +599,10 @@ TEST_F(MiniGamePaper, APiecePutDownIsDrawnOpaqueWhileThePointerRestsOnIt)
                     for (int32_t x = n->posX - n->width / 2 + 4; x < n->posX + n->width / 2 && !found; x += 6) {
                         if (y < 170 || y > 690 || y + ndy < 170 || y + ndy > 690 || topmost(x, y) != n)
                             continue;
+                        // No other piece there at all: the joined pair goes under loose pieces.
                         bool covered = false;
-                        for (size_t k = size_t(n->number) + 1; k < count && !covered; ++k)
-                            covered = k != top && Piece(k).Hit(x + ndx, y + ndy);
+                        for (size_t k = 0; k < count && !covered; ++k)
+                            covered = k != top && k != size_t(n->number) && Piece(k).Hit(x + ndx, y + ndy);
                         covered = covered || Piece(top).Hit(x + ndx, y + ndy);
                         if (!covered) {
                             found = true;

@@ -6,7 +6,7 @@
 // printed on the standard error, per function, as the median over those frames (the frames of
 // a steady loop are alike; medians leave out the odd frame of a window being set up). Run one
 // side of a benchmark at a time, long enough that those frames are all its own, e.g.
-//   LD_PRELOAD=build/release/bench/libgl_call_counter.so bench_game_frame
+//   LD_PRELOAD=build/release/bench/glcalls/libgl_call_counter.so bench_game_frame
 //       --benchmark_filter=draw --benchmark_min_time=3
 //
 // Calls are caught where a program can reach OpenGL:
