@@ -203,6 +203,11 @@ bool CHotelGameMenu::IsTalkFadingOut() const
     return talk && talk->HasStyle(Engine::Controls::STYLE_VISIBLE) && talk->fading && !talk->fadingIn;
 }
 
+int32_t CHotelGameMenu::GetScreenMode() const
+{
+    return m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
+}
+
 bool CHotelGameMenu::IsDialogOpen() const
 {
     // Only the game controls exist, and they are no open dialog.
