@@ -136,8 +136,7 @@ TEST_F(CoveredLevel, TheGoalsListCoversTheObjectsUnderIt)
     ClickControl(Controls(), kGoalsButton, 1.5);
     ASSERT_TRUE(GoalsShown());
     const SControlRect list = GameMenu()->Dialogs().GetGoalsDlg()->GetScreenRect();
-    Key(SDLK_ESCAPE);
-    RunFor(1.5);
+    ClickControl(Controls(), kGoalsButton, 1.5);
     ASSERT_FALSE(GoalsShown());
     // An object with a tip in the view below the list, brought under the list's middle by
     // moving the view.
