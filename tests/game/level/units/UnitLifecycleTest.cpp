@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "game/shell/HotelConfig.h"
+#include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "tests/game/level/units/UnitFixture.h"
 
@@ -41,7 +42,7 @@ TEST_F(UnitLifecycle, UnitsTakeTheirSetsNamesSizesAndEmitters)
         const char* name;
         bool dog;
     };
-    const SCase cases[] = {{50001, 3, "Clara", false}, {50002, 6, "Felix", false}, {50003, 7, "Pepper", true}};
+    const SCase cases[] = {{50001, 3, "Ines", false}, {50002, 6, "Oskar", false}, {50003, 7, "Pepper", true}};
     for (const SCase& c : cases) {
         ref_ptr<CHotelUnit> unit = Unit(c.id);
         ASSERT_TRUE(unit);
@@ -77,7 +78,7 @@ TEST_F(UnitLifecycle, WithoutAProfileTheCharactersTakeTheFirstSet)
 {
     LoadLobby();
     EXPECT_EQ(Unit(50001)->animationSet, 1);
-    EXPECT_STREQ(Unit(50001)->GetName().c_str(), "Ada");
+    EXPECT_STREQ(Unit(50001)->GetName().c_str(), "Alva");
     EXPECT_EQ(Unit(50003)->animationSet, 7);
 }
 
@@ -87,6 +88,24 @@ TEST_F(UnitLifecycle, ALookWithoutSpritesStopsTheLoadWithTheSpriteLookupsError)
     ChooseLooks(8, 0); // set 9 has no "9_walk_1"
     const std::string message = TestSupport::MessageOf([&] { LoadLobby(); });
     EXPECT_NE(message.find("Can't find anim sprite '9_walk_1'"), std::string::npos) << message;
+}
+
+// The plate over a guest and the full name its talks, letters and card give it name the same
+// person: the plate is the first name of the look's full name (a man whose talks say "Emil Sand"
+// walked about as "Elsa").
+TEST_F(UnitLifecycle, EachLooksPlateIsTheFirstNameOfTheFullNameItsTalksGiveIt)
+{
+    StartOnce();
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    ASSERT_NE(locale, nullptr);
+    const Engine::CString plates = locale->FindString("NAMES");
+    for (int32_t look = 0; look < 6; ++look) {
+        const std::string full =
+            locale->FindString(Engine::FormatString("UNIT_FULL_NAME_%d", look + 1).c_str()).c_str();
+        ASSERT_FALSE(full.empty()) << look;
+        EXPECT_EQ(std::string(CHotelUnit::NameEntry(plates, look).c_str()), full.substr(0, full.find(' ')))
+            << "look " << look << ": " << full;
+    }
 }
 
 TEST(UnitNames, TheNthEntryOfTheListSeparatedBySemicolons)
