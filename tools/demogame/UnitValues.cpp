@@ -35,8 +35,9 @@ std::map<std::string, std::string> UnitGlobalValues()
 std::map<std::string, std::string> UnitLocaleStrings()
 {
     return {
-        // Entry n - 1 for animation set n: the six looks of the guests, then the dog.
-        {"NAMES", "Ada;Bruno;Clara;Dmitri;Elsa;Felix;Pepper"},
+        // Entry n - 1 for animation set n: the six looks of the guests (three women, then three
+        // men, each the given name of the full name its card shows), then the dog.
+        {"NAMES", "Alva;Mira;Ines;Tomas;Emil;Oskar;Pepper"},
         {"UNIT_NEED_MSG_0", "Appetite"},
         {"UNIT_NEED_MSG_1", "Rest"},
         {"UNIT_NEED_MSG_2", "Fun"},

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "game/shell/HotelConfig.h"
+#include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "tests/game/level/units/UnitFixture.h"
 
@@ -41,13 +42,20 @@ TEST_F(UnitLifecycle, UnitsTakeTheirSetsNamesSizesAndEmitters)
         const char* name;
         bool dog;
     };
-    const SCase cases[] = {{50001, 3, "Clara", false}, {50002, 6, "Felix", false}, {50003, 7, "Pepper", true}};
+    const SCase cases[] = {{50001, 3, "Ines", false}, {50002, 6, "Oskar", false}, {50003, 7, "Pepper", true}};
     for (const SCase& c : cases) {
         ref_ptr<CHotelUnit> unit = Unit(c.id);
         ASSERT_TRUE(unit);
         EXPECT_EQ(unit->id, c.id);
         EXPECT_EQ(unit->animationSet, c.set) << "the profile's look + 1, 7 for the dog";
         EXPECT_STREQ(unit->GetName().c_str(), c.name);
+        // A guest's name where the pointer rests on it is the given name of the full name its
+        // card shows for the look (the blonde pastry chef "Mira Holm" was called "Bruno").
+        if (!c.dog) {
+            const std::string full =
+                GetHotelLocale()->FindString(Engine::FormatString("UNIT_FULL_NAME_%d", c.set).c_str()).c_str();
+            EXPECT_EQ(full.substr(0, full.find(' ')), unit->GetName().c_str()) << "look " << c.set;
+        }
         EXPECT_EQ(unit->IsDog(), c.dog);
         EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
         EXPECT_EQ(unit->walkSpeed, 3.0f) << "the level's speed replaced the unit's 24";
@@ -77,7 +85,7 @@ TEST_F(UnitLifecycle, WithoutAProfileTheCharactersTakeTheFirstSet)
 {
     LoadLobby();
     EXPECT_EQ(Unit(50001)->animationSet, 1);
-    EXPECT_STREQ(Unit(50001)->GetName().c_str(), "Ada");
+    EXPECT_STREQ(Unit(50001)->GetName().c_str(), "Alva");
     EXPECT_EQ(Unit(50003)->animationSet, 7);
 }
 
