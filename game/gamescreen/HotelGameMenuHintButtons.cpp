@@ -5,6 +5,7 @@
 #include "engine/core/io/Log.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGameMenu.h"
+#include "game/ui/DashboardController.h"
 #include "game/level/HotelLevel.h"
 
 namespace {
@@ -136,8 +137,20 @@ bool CHotelGameMenu::GetMapScreenRect(Engine::Geometry::CRect& rect) const
 
 bool CHotelGameMenu::GetCardsScreenRect(Engine::Geometry::CRect& rect) const
 {
-    // The panel and every card shown in it.
-    return PanelScreenRect(m_dialogs.GetGameControlsDlg(), HotelGameScreen::kUnitDashboard, 0, rect);
+    // The panel's own rectangle is only its anchor: the cards it lays out are its siblings, the
+    // buttons it is bound to, and the rectangle covers the shown ones.
+    const Engine::Controls::CBaseControl* controls = m_dialogs.GetGameControlsDlg();
+    if (!Shown(controls))
+        return false;
+    const auto* panel =
+        Engine::DynamicCast<const CMenuDashboardController>(controls->FindChildByID(HotelGameScreen::kUnitDashboard));
+    if (!Shown(panel))
+        return false;
+    Engine::Controls::SControlRect all = panel->GetScreenRect();
+    for (const Engine::ref_ptr<Engine::Controls::CBaseControl>& card : panel->GetButtons())
+        Join(card.Get(), all);
+    rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
+    return rect.right > rect.left && rect.bottom > rect.top;
 }
 
 void CHotelGameMenu::ShowMainPanel()

@@ -153,8 +153,9 @@ bool KeepClearOf(int32_t screenWidth, const Engine::Geometry::CRect& panel, Engi
 
 bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box)
 {
+    // Along the top of the screen: a box above it (also one still above the screen) meets it.
     const bool meets = panel.right > panel.left && panel.bottom > panel.top && box.left < panel.right &&
-                       panel.left < box.right && box.top < panel.bottom + kMargin && panel.top < box.bottom;
+                       panel.left < box.right && box.top < panel.bottom + kMargin;
     if (!meets)
         return false;
     const int32_t down = panel.bottom + kMargin - box.top;

@@ -375,9 +375,14 @@ void CUnitBalloon::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     // interface draws over it.
     Engine::Geometry::CRect map;
     IHotelGameInterface* ui = m_unit.level->GetGameInterface();
-    if (Engine::Geometry::CRect cards; ui && ui->GetCardsScreenRect(cards))
+    Engine::Geometry::CRect cards;
+    const bool hasCards = ui && ui->GetCardsScreenRect(cards);
+    if (hasCards)
         BalloonDrawing::KeepBelow(cards, box);
     BalloonDrawing::KeepClearOf(screenWidth, ui && ui->GetMapScreenRect(map) ? map : CRect{}, box);
+    // Moved down onto the screen or beside the map, it may have come under the cards.
+    if (hasCards)
+        BalloonDrawing::KeepBelow(cards, box);
     const int32_t top = box.top;
     const int32_t boxLeft = box.left;
     const bool picture = balloonText.c_str()[0] == '+';

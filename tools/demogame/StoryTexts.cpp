@@ -587,7 +587,7 @@ std::map<std::string, std::string> StoryLocaleStrings()
         {"HINT_QUEST_2_VINIL_USE_ON_TURNTABLE_TRUE", "Put a record on the turntable."},
         {"HINT_QUEST_2_SWITCH_INACTIVE_TV_ON_TRUE", "The TV wants its remote."},
         {"HINT_QUEST_3_BRAKE_KITCHEN_DOOR_TRUE", "The kitchen door is weak: I could break it."},
-        {"HINT_QUEST_3_BRAKE_KITCHEN_DOOR_FALSE", "The kitchen door is weak: he could break it."},
+        {"HINT_QUEST_3_BRAKE_KITCHEN_DOOR_FALSE", "The kitchen door is weak: she could break it."},
         {"HINT_QUEST_11_OPEN_DOOR_TO_LEFT_WIND_TRUE", "The left wing's door opens from the security room."},
     };
     for (const auto& [name, text] : hints)

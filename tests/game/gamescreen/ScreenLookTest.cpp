@@ -437,6 +437,35 @@ TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheMapsPanelLies)
     controls->SetVisible(true);
 }
 
+// The guests' cards the menu reports, which the guests' balloons keep below, are the cards drawn
+// along the top of the screen (it reported only the cards' two-pixel anchor, so a guest's "So
+// boring in here." near the top was drawn under the cards, its first words hidden).
+TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheGuestsCardsLie)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    SControlRect cards{1024, 768, 0, 0};
+    for (int32_t id : {50001, 50002}) {
+        const SControlRect r = Controls()->GetChildByID(id)->GetScreenRect();
+        ASSERT_GT(r.Height(), 20) << id;
+        cards = SControlRect{std::min(cards.left, r.left), std::min(cards.top, r.top), std::max(cards.right, r.right),
+                             std::max(cards.bottom, r.bottom)};
+    }
+    Engine::Geometry::CRect reported;
+    ASSERT_TRUE(Menu()->GetCardsScreenRect(reported));
+    EXPECT_TRUE(reported.left <= cards.left && reported.top <= cards.top && reported.right >= cards.right &&
+                reported.bottom >= cards.bottom)
+        << "the menu reports " << reported.left << ".." << reported.right << ", " << reported.top << ".."
+        << reported.bottom << " for the cards at " << cards.left << ".." << cards.right << ", " << cards.top << ".."
+        << cards.bottom;
+    EXPECT_LE(reported.bottom, cards.bottom + 16) << "no more than the cards' panel";
+    // The game controls hidden: no cards to keep below.
+    CMenuDialog* controls = Menu()->Dialogs().GetGameControlsDlg();
+    controls->SetVisible(false);
+    EXPECT_FALSE(Menu()->GetCardsScreenRect(reported));
+    controls->SetVisible(true);
+}
+
 // The reminder to use the dog's hints stands right over the dog's button at every screen size,
 // its tail pointing at that button (it stood in the view's top right corner, its tail pointing
 // at the desk), not over the view's middle where the lessons point, with its button inside it;

@@ -23,6 +23,7 @@
 #include "tools/demogame/DemoGame.h"
 #include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/TalkLines.h"
+#include "tools/demogame/TutorialWorld.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace {
@@ -346,6 +347,36 @@ TEST(DemoGame, TheGuestsTalkAboutWhatHoldsThemUpAtEachStage)
             if (goalWords.count(word))
                 common << word << ' ';
         EXPECT_FALSE(common.str().empty()) << "the guests name nothing of this stage's goals";
+    }
+}
+
+// A line said to one guest about the other calls that guest as the looks show them: the first
+// guest wears one of the men's looks (the second choice of the main menu), the second one of
+// the women's. (The first guest said of the second, a woman, "he could break it".)
+TEST(DemoGame, AGuestSpokenOfIsCalledAsTheirLooksShowThem)
+{
+    std::map<std::string, std::string> lines = DemoGame::StoryLocaleStrings();
+    for (const auto& [key, text] : DemoGame::TutorialLocaleStrings())
+        lines[key] = text;
+    const struct
+    {
+        const char* key;
+        const char* word; // the pronoun of the guest spoken of
+        const char* other; // the other guest's, which must not stand there
+    } cases[] = {
+        // The kitchen door is the second guest's to break; the first says so.
+        {"HINT_QUEST_3_BRAKE_KITCHEN_DOOR_FALSE", " she ", " he "},
+        // Only the first guest reaches into the car; the lesson speaks to the second.
+        {"TUTORIAL_4", " him", " her"},
+        {"TUTORIAL_5", " him", " her"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto found = lines.find(c.key);
+        ASSERT_NE(found, lines.end());
+        const std::string text = " " + found->second + " ";
+        EXPECT_NE(text.find(c.word), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.other), std::string::npos) << text;
     }
 }
 

@@ -157,6 +157,9 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearO
         {"beside the cards: where it is", 200.0f, {}, 353, 10, {460, 0, 720, 90}},
         {"under the cards and the map: below the cards, left of the map", 200.0f, {380, 0, 1024, 120}, 286, 94,
          {300, 0, 720, 90}},
+        {"wholly above the screen, the cards over its columns: below them", 50.0f, {}, 353, 94, {300, 0, 720, 90}},
+        {"above the top, moved left of the map into the cards' columns: below the cards", 150.0f,
+         {380, 0, 1024, 120}, 286, 94, {200, 0, 300, 90}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
