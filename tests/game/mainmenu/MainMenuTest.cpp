@@ -664,3 +664,35 @@ TEST(MainMenuWelcome, TheNameGoesInPlaceOfTheFirstPercentSOnly)
 }
 
 } // namespace
+
+// A quick click on Play (the pointer comes onto it, presses and lets go within one step) in the
+// first steps in which the menu is on the screen, while it still fades in, opens the look
+// selection: the menu takes the click as soon as it shows.
+TEST_F(MainMenu, AQuickClickOnPlayWhileTheMenuFadesInStartsAtOnce)
+{
+    for (int wait = 0; wait < 3; ++wait) {
+        SCOPED_TRACE("steps after the menu came: " + std::to_string(wait));
+        StartGame(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        m_application->LoadConfig();
+        m_application->Init();
+        RunFor(1.0);
+        Click(500, 400);
+        MoveTo(10, 10);
+        for (int i = 0; i < 60 && !Menu(); ++i)
+            Step();
+        ASSERT_TRUE(Menu()) << m_work->LogText();
+        for (int i = 0; i < wait; ++i)
+            Step();
+        EXPECT_TRUE(Parts().IsInTransition()) << "the menu still fades in";
+        const Engine::Controls::SControlRect rect = Menu()->GetMainMenuDlg()->GetChildByID(kPlay)->GetScreenRect();
+        const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+        MoveTo(x, y);
+        Button(x, y, true);
+        Button(x, y, false);
+        Step();
+        RunFor(2.0);
+        EXPECT_EQ(Active(), Menu()->GetFemaleSelectDlg()) << "the click on Play was lost";
+        StopGame();
+    }
+}
