@@ -175,9 +175,10 @@ public:
     bool HideGoalsDlg();
     bool ShowGoalsDlg();
     bool ToggleGoalsDlg();
-    // Escape with the goals list on the screen (shown, or still fading in): it fades out.
-    // False when the list is hidden or already going.
-    bool CloseGoalsDlgByEscape();
+    // Escape in plain play with a dialog over the game on the screen (shown, or still fading
+    // in): the goals list, else the hint reminder, fades out. False when neither is there (or
+    // both are already going).
+    bool CloseDialogOverPlayByEscape();
     // The combine row 10010 collapses by the amount (the dialog laid out again); reset: open,
     // its buttons opaque.
     void SetCombinePanelCollapse(float amount);

@@ -721,17 +721,26 @@ bool CHotelGameMenu::ShowGoalsDlg()
     return true;
 }
 
-bool CHotelGameMenu::CloseGoalsDlgByEscape()
+bool CHotelGameMenu::CloseDialogOverPlayByEscape()
 {
-    CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
-    if (!goals || !goals->HasStyle(STYLE_VISIBLE))
-        return false;
-    const bool closing = goals->fading && !goals->fadingIn;
-    const bool faded = !goals->fading && goals->fade == 0.0f;
-    if (closing || faded)
-        return false;
-    goals->FadeOut(true);
-    return true;
+    // A dialog on the screen (shown, or still fading in) that is not already going.
+    auto closable = [](const CMenuDialog* dialog) {
+        if (!dialog || !dialog->HasStyle(STYLE_VISIBLE))
+            return false;
+        const bool closing = dialog->fading && !dialog->fadingIn;
+        const bool faded = !dialog->fading && dialog->fade == 0.0f;
+        return !closing && !faded;
+    };
+    // The goals list first: it stands over the reminder's corner.
+    if (CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg(); closable(goals)) {
+        goals->FadeOut(true);
+        return true;
+    }
+    if (CMenuDialog* reminder = m_dialogs.GetHintReminderDlg(); IsLiveDialog(reminder) && closable(reminder)) {
+        reminder->FadeOut(true);
+        return true;
+    }
+    return false;
 }
 
 bool CHotelGameMenu::ToggleGoalsDlg()

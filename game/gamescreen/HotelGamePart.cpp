@@ -564,11 +564,11 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
                     m_level->Interaction().AnswerNo();
                 return true;
             }
-        // e. Escape in plain play: the pause; with the goals list open, Escape closes the list
-        //    first, as it closes any other dialog over the game.
+        // e. Escape in plain play: the pause; with the goals list or the hint reminder open,
+        //    Escape closes that first, as it closes any other dialog over the game.
         CHotelGameApplication* application = m_partManager->GetApplication();
         if (application->IsEscapePressed() && m_appliedMode == kModePlay) {
-            if (m_menu && m_menu->CloseGoalsDlgByEscape()) {
+            if (m_menu && m_menu->CloseDialogOverPlayByEscape()) {
                 application->ClearEscapePressed();
                 return true;
             }

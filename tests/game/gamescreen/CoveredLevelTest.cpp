@@ -1,8 +1,8 @@
 // What a dialog over the game does to what belongs to the level under it, played in the real
 // game with SDL events through the window layer and frames read back: an object's tip goes
 // while the pause menu, the folder, a stage's banner or the goals list covers the level and
-// comes back when it is gone; Escape closes the goals list before it pauses; the room's title
-// is not printed half hidden under the pause menu.
+// comes back when it is gone; Escape closes the goals list or the hint reminder before it
+// pauses; the room's title is not printed half hidden under the pause menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,28 +163,40 @@ TEST_F(CoveredLevel, TheGoalsListCoversTheObjectsUnderIt)
     EXPECT_TRUE(TipShown()) << "the object beside the list";
 }
 
-// Escape closes the dialog on top: the goals list first (however it was opened), and only then
-// the game pauses.
-TEST_F(CoveredLevel, EscapeClosesTheGoalsListBeforeItPauses)
+// Escape closes the dialog on top: the goals list (however far it has come in) or the hint
+// reminder, and only with none of them open does the game pause.
+TEST_F(CoveredLevel, EscapeClosesTheDialogOverTheGameBeforeItPauses)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
+    CMenuDialog* goals = GameMenu()->Dialogs().GetGoalsDlg();
+    CMenuDialog* reminder = GameMenu()->Dialogs().GetHintReminderDlg();
     struct SCase
     {
         const char* name;
-        double settle; // after the goals button's click
+        std::function<void()> open;
+        CMenuDialog* dialog;
     };
-    for (const SCase& open : {SCase{"shown", 1.5}, SCase{"still fading in", 0.1}}) {
+    const std::vector<SCase> cases = {
+        {"the goals list shown", [&] { ClickControl(Controls(), kGoalsButton, 1.5); }, goals},
+        {"the goals list still fading in", [&] { ClickControl(Controls(), kGoalsButton, 0.1); }, goals},
+        {"the hint reminder", [&] {
+             GameMenu()->ShowTutorialBalloon("HINT_BALOON_REMIND");
+             RunFor(1.5);
+         },
+         reminder},
+    };
+    for (const SCase& open : cases) {
         SCOPED_TRACE(open.name);
-        ClickControl(Controls(), kGoalsButton, open.settle);
-        ASSERT_TRUE(GameMenu()->Dialogs().GetGoalsDlg()->IsVisible(false));
+        open.open();
+        ASSERT_TRUE(open.dialog->IsVisible(false));
         Key(SDLK_ESCAPE);
         RunFor(1.5);
-        EXPECT_EQ(Game()->GetMode(), kModePlay) << "no pause over the list";
-        EXPECT_FALSE(GoalsShown()) << "the list closed";
+        EXPECT_EQ(Game()->GetMode(), kModePlay) << "no pause over the dialog";
+        EXPECT_FALSE(open.dialog->IsVisible(false) && open.dialog->fade > 0.0f) << "the dialog closed";
         EXPECT_FALSE(GameMenu()->Dialogs().GetGamePauseDlg()->IsVisible(false));
     }
-    // The list gone, Escape pauses.
+    // None open, Escape pauses.
     Key(SDLK_ESCAPE);
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePause);
