@@ -164,6 +164,15 @@ bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& bo
     return true;
 }
 
+void KeepClearOfTheInterface(int32_t screenWidth, const Engine::Geometry::CRect& cards,
+                             const Engine::Geometry::CRect& map, Engine::Geometry::CRect& box)
+{
+    KeepBelow(cards, box);
+    KeepClearOf(screenWidth, map, box);
+    // Moved down onto the screen or beside the map, it may have come under the cards.
+    KeepBelow(cards, box);
+}
+
 void KeepApart(int32_t screenWidth, Engine::Geometry::CRect& first, Engine::Geometry::CRect& second)
 {
     if (!Overlap(first, second))

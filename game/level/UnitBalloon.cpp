@@ -373,16 +373,13 @@ void CUnitBalloon::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     box.bottom = box.top + height;
     // Whole on the screen, below the guests' cards and clear of the map's panel, which the
     // interface draws over it.
-    Engine::Geometry::CRect map;
     IHotelGameInterface* ui = m_unit.level->GetGameInterface();
-    Engine::Geometry::CRect cards;
-    const bool hasCards = ui && ui->GetCardsScreenRect(cards);
-    if (hasCards)
-        BalloonDrawing::KeepBelow(cards, box);
-    BalloonDrawing::KeepClearOf(screenWidth, ui && ui->GetMapScreenRect(map) ? map : CRect{}, box);
-    // Moved down onto the screen or beside the map, it may have come under the cards.
-    if (hasCards)
-        BalloonDrawing::KeepBelow(cards, box);
+    CRect cards, map;
+    if (!ui || !ui->GetCardsScreenRect(cards))
+        cards = CRect{};
+    if (!ui || !ui->GetMapScreenRect(map))
+        map = CRect{};
+    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, box);
     const int32_t top = box.top;
     const int32_t boxLeft = box.left;
     const bool picture = balloonText.c_str()[0] == '+';

@@ -96,6 +96,18 @@ STalkBalloonPlace PlaceBalloon(CHotelLevel& level, const CUnitTalkBalloon& ballo
     int32_t screenWidth = 0, screenHeight = 0;
     level.Resources().GetScreenSize(screenWidth, screenHeight);
     place.inward = BalloonDrawing::ShiftOntoScreen(screenWidth, place.box);
+    // Whole on the screen, below the guests' cards and clear of the map's panel, which the
+    // interface draws over it (a hint said near the top of the view ran under the cards); the
+    // text follows a move sideways.
+    Engine::Geometry::CRect cards, map;
+    IHotelGameInterface* ui = level.GetGameInterface();
+    if (!ui || !ui->GetCardsScreenRect(cards))
+        cards = Engine::Geometry::CRect{};
+    if (!ui || !ui->GetMapScreenRect(map))
+        map = Engine::Geometry::CRect{};
+    const int32_t left = place.box.left;
+    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, place.box);
+    place.inward += place.box.left - left;
     return place;
 }
 

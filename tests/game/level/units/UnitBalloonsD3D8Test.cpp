@@ -254,6 +254,70 @@ TEST_F(UnitBalloonsD3D8, AOneLineTalkBalloonIs133PixelsHigh)
         });
 }
 
+// A talk balloon near the top of the view stays whole on the screen, below the guests' cards and
+// clear of the map's panel, as the help balloon does, its text with it (a hint said near the top
+// ran under the cards, its first line hidden).
+TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOfTheMap)
+{
+    CMapInterface ui;
+    m_level->SetGameInterface(&ui);
+    // A one-line talk balloon of a unit whose feet are at (400, feetY) stands at (248, feetY - 223)
+    // to (468, feetY - 90) when nothing is in its way.
+    const struct
+    {
+        const char* name;
+        float feetY;
+        Engine::Geometry::CRect map, cards;
+        int32_t left, top;
+    } cases[] = {
+        {"nothing in the way", 500.0f, {}, {}, 248, 277},
+        {"above the screen's top: down onto it", 150.0f, {}, {}, 248, 4},
+        {"under the guests' cards: below them", 250.0f, {}, {200, 0, 720, 90}, 248, 94},
+        {"above the top under the cards: below them", 150.0f, {}, {200, 0, 720, 90}, 248, 94},
+        {"the map over its right part: to the map's left", 300.0f, {380, 0, 1024, 120}, {}, 156, 77},
+        {"moved left of the map under the cards: below them", 250.0f, {380, 0, 1024, 120}, {100, 0, 300, 90}, 156,
+         94},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.map = c.map;
+        ui.cards = c.cards;
+        CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
+        CUnitTalkBalloon& balloon = unit.talkBalloon;
+        balloon.text = "Hi";
+        balloon.textHeight = 20;
+        balloon.textWidth = 20;
+        balloon.popIn = 1.0f;
+        balloon.flipped = 0;
+        Engine::Geometry::CRect rect;
+        unit.GetRect(rect, false);
+        Frame(
+            [&](Engine::Graphics::CDrawQueue& queue) {
+                DrawTalkBalloon(*m_level, balloon, queue, unit.position.x, unit.position.y, float(rect.top),
+                                float(rect.bottom));
+            },
+            [&] {
+                // Whole: 220 columns wide and, down to its tail's tip, 133 rows high where it was put.
+                const auto [left, right] = Columns(c.top + 40, 0, 1023);
+                EXPECT_NEAR(left, c.left, 3);
+                EXPECT_NEAR(right, c.left + 220, 3);
+                const auto [top, bottom] = Rows(c.left + int32_t(DemoGame::kTalkBalloonWidth * 0.35), 0, 767);
+                EXPECT_NEAR(top, c.top, 3);
+                EXPECT_NEAR(bottom, c.top + 133, 3);
+                // Nothing of it where the cards or the map are drawn over it.
+                int32_t under = 0;
+                for (const Engine::Geometry::CRect& panel : {c.map, c.cards})
+                    for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
+                        for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
+                            under += IsBackground(x, y) ? 0 : 1;
+                EXPECT_EQ(under, 0);
+            });
+        balloon.text = Engine::CString();
+        balloon.popIn = 0.0f;
+    }
+    m_level->SetGameInterface(nullptr);
+}
+
 // Two balloons shown at once never cover each other: moved apart sideways by halves of their
 // overlap and a 6-pixel gap, kept on the screen (4 pixels from its sides), one at a side with
 // the other beside it; raised one above the other only on a screen too narrow for both.
