@@ -655,8 +655,10 @@ void CHotelGamePart::Render()
     //    are printed on the world, under the dialogs: an open goals list or the inventory row
     //    covers them as it covers the world. A dialog over the game (the pause menu, a
     //    stage's banner, the folder) holds the title back: it would stand half hidden under
-    //    the dialog's edge, a caption of a level that is not being played.
-    const bool covered = m_appliedMode != kModePlay || (m_menu && m_menu->IsDialogOpen());
+    //    the dialog's edge, a caption of a level that is not being played. (The intro's skip
+    //    button is no such dialog.)
+    const bool covered = m_level && !m_level->Intro().IsRunning() &&
+                         (m_appliedMode == kModeStageComplete || (m_menu && m_menu->IsDialogOpen()));
     if (m_level && !IsIntroBalloonShown() && !covered)
         m_level->RoomTitles().DrawRoomTitle();
     // 4. The click-anywhere prompt.

@@ -360,14 +360,11 @@ void DrawMitten(CCanvas& c, double ox, int frame)
     cairo_restore(cr);
 }
 
-// The avatar of a voice on the radio: a wooden set with its loudspeaker's grille, a dial and an
-// aerial, and sound waves beside it, on a portrait's round night-blue ground.
-void DrawRadioPortrait(CCanvas& c, double ox, double size)
+// A portrait's round night-blue ground of radius r about (cx, cy); the drawing after it is
+// clipped to the round (the caller restores the context).
+void DrawPortraitGround(CCanvas& c, double cx, double cy, double r)
 {
     cairo_t* cr = c.Get();
-    const double cx = ox + size / 2;
-    const double cy = size / 2;
-    const double r = size * 0.46;
     cairo_pattern_t* back = cairo_pattern_create_radial(cx, cy - r * 0.3, 2, cx, cy, r);
     cairo_pattern_add_color_stop_rgb(back, 0, 0.35, 0.45, 0.70);
     cairo_pattern_add_color_stop_rgb(back, 1, 0.12, 0.18, 0.36);
@@ -378,6 +375,17 @@ void DrawRadioPortrait(CCanvas& c, double ox, double size)
     cairo_save(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_clip(cr);
+}
+
+// The avatar of a voice on the radio: a wooden set with its loudspeaker's grille, a dial and an
+// aerial, and sound waves beside it, on a portrait's round night-blue ground.
+void DrawRadioPortrait(CCanvas& c, double ox, double size)
+{
+    cairo_t* cr = c.Get();
+    const double cx = ox + size / 2;
+    const double cy = size / 2;
+    const double r = size * 0.46;
+    DrawPortraitGround(c, cx, cy, r);
     // The aerial, leaning right.
     c.Color(0.78, 0.80, 0.84);
     cairo_set_line_width(cr, size * 0.03);
@@ -437,16 +445,7 @@ void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
     const double cx = ox + size / 2;
     const double cy = size / 2;
     const double r = size * 0.46;
-    cairo_pattern_t* back = cairo_pattern_create_radial(cx, cy - r * 0.3, 2, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(back, 0, 0.35, 0.45, 0.70);
-    cairo_pattern_add_color_stop_rgb(back, 1, 0.12, 0.18, 0.36);
-    cairo_set_source(cr, back);
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(back);
-    cairo_save(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-    cairo_clip(cr);
+    DrawPortraitGround(c, cx, cy, r);
     Fill(c, colour(unit.coat));
     cairo_arc(cr, cx, cy + r * 1.05, r * 0.75, 0, 2 * kPi);
     cairo_fill(cr);

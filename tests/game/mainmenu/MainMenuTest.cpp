@@ -51,17 +51,24 @@ protected:
     // click) into the main menu, its fades over.
     void StartMainMenu()
     {
+        StartToSplashClick();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
+            Step();
+        ASSERT_TRUE(Menu()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        RunFor(0.3);
+    }
+    // The game with its configuration from the working folder, up to the click that skips its
+    // splash.
+    void StartToSplashClick()
+    {
         StartGame(0, false);
         ASSERT_FALSE(HasFatalFailure());
         m_application->LoadConfig();
         m_application->Init();
         RunFor(1.0);
         Click(500, 400);
-        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
-            Step();
-        ASSERT_TRUE(Menu()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
-        RunFor(0.3);
     }
     void Restart()
     {
@@ -672,12 +679,8 @@ TEST_F(MainMenu, AQuickClickOnPlayWhileTheMenuFadesInStartsAtOnce)
 {
     for (int wait = 0; wait < 3; ++wait) {
         SCOPED_TRACE("steps after the menu came: " + std::to_string(wait));
-        StartGame(0, false);
+        StartToSplashClick();
         ASSERT_FALSE(HasFatalFailure());
-        m_application->LoadConfig();
-        m_application->Init();
-        RunFor(1.0);
-        Click(500, 400);
         MoveTo(10, 10);
         for (int i = 0; i < 60 && !Menu(); ++i)
             Step();
