@@ -2,6 +2,7 @@
 
 #include "engine/app/StdApplication.h"
 #include "engine/app/Timer.h"
+#include "engine/core/input/InputDevices.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/base/Time.h"
 
@@ -98,6 +99,14 @@ void CStdApplication::LoadPendingResources(bool showProgress, int32_t frames, do
     }
     else if (total > 0)
     {
+        // The frames below read the input but act on nothing: a click made meanwhile (the
+        // screen behind the progress may already show buttons) is kept for the first update
+        // after the loading.
+        CMouseState* mouse = m_inputDevices ? m_inputDevices->GetMouse() : nullptr;
+        bool down[3] = {};
+        if (mouse)
+            for (int b = 0; b < 3; ++b)
+                down[b] = mouse->currentButtons[b] != 0;
         int32_t per = (frames > 0 && frames < total) ? frames : total;
         int32_t accumulator = per / 2;
         int32_t i = 0;
@@ -110,6 +119,9 @@ void CStdApplication::LoadPendingResources(bool showProgress, int32_t frames, do
             if (m_graphics)
                 m_graphics->PumpMessages(false);
             PollInput();
+            if (mouse)
+                for (int b = 0; b < 3; ++b)
+                    down[b] = down[b] || mouse->currentButtons[b] != 0;
 
             bool began = BeginFrameScene();
             UpdateLoading(frameTime, frameStep);
@@ -137,6 +149,12 @@ void CStdApplication::LoadPendingResources(bool showProgress, int32_t frames, do
             frameStep = now - frameTime;
             frameTime = now;
         }
+        // Pressed and let go meanwhile: the press is reported once more (a button still held
+        // is reported as it is).
+        if (mouse)
+            for (int b = 0; b < 3; ++b)
+                if (down[b] && mouse->currentButtons[b] == 0)
+                    mouse->KeepPress(b);
     }
 
     for (const ref_ptr<ILoadingTask>& task : queue->GetTasks())

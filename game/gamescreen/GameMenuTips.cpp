@@ -152,7 +152,7 @@ void CGameMenuTips::ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, b
     Engine::CString text;
     Engine::Geometry::CPoint point;
     CHotelLevel* level = m_menu.GetLevel();
-    if (level && level->Help().GetActivePlaceHint(text, point) && !text.IsEmpty()) {
+    if (level && IsLevelUnderPointer() && level->Help().GetActivePlaceHint(text, point) && !text.IsEmpty()) {
         if (!m_placeTipShown)
             level->Sounds().PlaySound(kTipsActivePlaceSound);
         CAnimSpriteInstance* arrow = m_menu.Dialogs().FindControlsSprite(kTipsHintDownSprite);
@@ -163,6 +163,20 @@ void CGameMenuTips::ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, b
     if (hideIfNone)
         TipsClearVisible(tip);
     m_placeTipShown = false;
+}
+
+bool CGameMenuTips::IsLevelUnderPointer() const
+{
+    // The level's active object is what the pointer last pointed at while the level read it:
+    // a dialog over the level (the pause menu, a stage's banner, the folder, a message) stops
+    // that reading, and the goals list covers the part of the level it lies on.
+    if (m_menu.GetScreenMode() != HotelGameScreen::kModePlay || m_menu.IsDialogOpen())
+        return false;
+    const CHotelGoalsDlg* goals = m_menu.Dialogs().GetGoalsDlg();
+    if (!goals || !goals->IsVisible(false) || goals->fade <= 0.0f)
+        return true;
+    const CHotelPartManager* parts = m_menu.GetPartManager();
+    return !parts || !goals->GetScreenRect().Contains(parts->GetPointerX(), parts->GetPointerY());
 }
 
 void CGameMenuTips::ShowDashboardTip(CBaseControl* dashboard, CMenuHintStatic* tip, int32_t placement,

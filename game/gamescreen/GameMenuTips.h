@@ -46,7 +46,7 @@ public:
                  Engine::Graphics::SprFile::CAnimSpriteInstance* sprite, CMenuHintStatic* tip, int32_t placement,
                  int32_t x, int32_t y);
     // The level's active place under the pointer: its hint with the down arrow (its sound once
-    // per visit).
+    // per visit). Only while the pointer is the level's: no dialog covers the level there.
     void ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, bool hideIfNone);
     // The hovered button of a dashboard panel with a help text.
     void ShowDashboardTip(Engine::Controls::CBaseControl* dashboard, CMenuHintStatic* tip, int32_t placement,
@@ -60,6 +60,9 @@ public:
     void UpdatePapersTip();
     void UpdateLoveTip();
     bool IsPlaceTipShown() const { return m_placeTipShown; }
+    // The pointer stands over the level in plain play: no dialog of the game is open and the
+    // goals list does not lie under it.
+    bool IsLevelUnderPointer() const;
 
 private:
     CHotelGameMenu& m_menu;

@@ -138,16 +138,18 @@ void CHotelGameMenu::LayoutScreen()
     const int32_t pauseBottom = height - (canvasHeight - (pauseSprite.y + pauseSprite.height));
     pause->SetRect(pauseRight - pauseSprite.width, pauseBottom - pauseSprite.height, pauseRight, pauseBottom);
 
-    // The dashboard's round buttons keep their distances to the left and bottom edges, as the
-    // pause button does in its corner: spread by the screen's share they would stand half-way
-    // up the side of a taller screen, and apart from each other on a wider one.
+    // The dashboard's round buttons keep their distances to the left edge and to the nearer of
+    // the top and bottom edges, as the pause button does in its corner: spread by the screen's
+    // share they would stand half-way up the side of a taller screen, and apart from each other
+    // on a wider one; one placed in the upper half (beside the emblem) stays up there.
     for (int32_t k = 0; k < kDashboardButtonCount; ++k) {
         Engine::Controls::CBaseControl* button = controls->FindChildByID(kFirstDashboardButton + k);
         const PlaceSDK::CPlaceObject* object = button ? button->GetPlaceObject() : nullptr;
         if (!object)
             continue;
         const SPlaceRect placed = GetControlRect(*object);
-        const int32_t top = placed.y + height - canvasHeight;
+        const bool upper = 2 * placed.y + placed.height < canvasHeight;
+        const int32_t top = upper ? placed.y : placed.y + height - canvasHeight;
         button->SetRect(placed.x, top, placed.x + placed.width, top + placed.height);
     }
 
@@ -201,6 +203,11 @@ bool CHotelGameMenu::IsTalkFadingOut() const
 {
     const CMenuDialog* talk = m_dialogs.GetTalkDlg();
     return talk && talk->HasStyle(Engine::Controls::STYLE_VISIBLE) && talk->fading && !talk->fadingIn;
+}
+
+int32_t CHotelGameMenu::GetScreenMode() const
+{
+    return m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
 }
 
 bool CHotelGameMenu::IsDialogOpen() const

@@ -71,6 +71,8 @@ public:
     // balloons still show.
     bool IsTalkFadingOut() const;
     CHotelLevel* GetLevel() const { return m_level; }
+    // The game screen's applied interaction mode (plain play without a screen).
+    int32_t GetScreenMode() const;
     // Centre of the folder button 4002 on the screen ((l + r) / 2, (t + b) / 2, integer
     // division), where a picked-up paper flies; false (and (0, 0)) before Build or without
     // the button.
@@ -173,6 +175,9 @@ public:
     bool HideGoalsDlg();
     bool ShowGoalsDlg();
     bool ToggleGoalsDlg();
+    // Escape with the goals list on the screen (shown, or still fading in): it fades out.
+    // False when the list is hidden or already going.
+    bool CloseGoalsDlgByEscape();
     // The combine row 10010 collapses by the amount (the dialog laid out again); reset: open,
     // its buttons opaque.
     void SetCombinePanelCollapse(float amount);

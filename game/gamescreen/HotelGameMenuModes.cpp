@@ -721,6 +721,19 @@ bool CHotelGameMenu::ShowGoalsDlg()
     return true;
 }
 
+bool CHotelGameMenu::CloseGoalsDlgByEscape()
+{
+    CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();
+    if (!goals || !goals->HasStyle(STYLE_VISIBLE))
+        return false;
+    const bool closing = goals->fading && !goals->fadingIn;
+    const bool faded = !goals->fading && goals->fade == 0.0f;
+    if (closing || faded)
+        return false;
+    goals->FadeOut(true);
+    return true;
+}
+
 bool CHotelGameMenu::ToggleGoalsDlg()
 {
     const CHotelGoalsDlg* goals = m_dialogs.GetGoalsDlg();

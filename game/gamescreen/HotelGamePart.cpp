@@ -564,9 +564,14 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
                     m_level->Interaction().AnswerNo();
                 return true;
             }
-        // e. Escape in plain play: the pause.
+        // e. Escape in plain play: the pause; with the goals list open, Escape closes the list
+        //    first, as it closes any other dialog over the game.
         CHotelGameApplication* application = m_partManager->GetApplication();
         if (application->IsEscapePressed() && m_appliedMode == kModePlay) {
+            if (m_menu && m_menu->CloseGoalsDlgByEscape()) {
+                application->ClearEscapePressed();
+                return true;
+            }
             SetMode(kModePause);
             application->ClearEscapePressed();
             return false;
@@ -648,8 +653,11 @@ void CHotelGamePart::Render()
     // 3. No room title over the intro's talk. (The level has no other flag that holds the
     //    titles back: nothing in the game sets one.) The titles and the click-anywhere prompt
     //    are printed on the world, under the dialogs: an open goals list or the inventory row
-    //    covers them as it covers the world.
-    if (m_level && !IsIntroBalloonShown())
+    //    covers them as it covers the world. A dialog over the game (the pause menu, a
+    //    stage's banner, the folder) holds the title back: it would stand half hidden under
+    //    the dialog's edge, a caption of a level that is not being played.
+    const bool covered = m_appliedMode != kModePlay || (m_menu && m_menu->IsDialogOpen());
+    if (m_level && !IsIntroBalloonShown() && !covered)
         m_level->RoomTitles().DrawRoomTitle();
     // 4. The click-anywhere prompt.
     DrawClickAnywhere();

@@ -171,6 +171,11 @@ void CLevelUnits::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, b
     } else if (unit->IsDog()) {
         m_level.TutorialFlags().SetIndicatedObject(-1);
         m_level.DogHint().ClearDogHintObject();
+        // The things the dog showed on its way belong to that lead: once the dog is told to
+        // stop, what they asked for is done or past, and the balloon goes with the lead. A dog
+        // hint's own items stay while the hint runs (the hint takes them back itself).
+        if (!follow && !unit->Hint().hintActive)
+            unit->Balloon().SetBalloonItems(false, {}, -1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Units.h"
+#include "tools/demogame/VideoMessages.h"
 
 namespace DemoGame {
 
@@ -359,6 +360,72 @@ void DrawMitten(CCanvas& c, double ox, int frame)
     cairo_restore(cr);
 }
 
+// The avatar of a voice on the radio: a wooden set with its loudspeaker's grille, a dial and an
+// aerial, and sound waves beside it, on a portrait's round night-blue ground.
+void DrawRadioPortrait(CCanvas& c, double ox, double size)
+{
+    cairo_t* cr = c.Get();
+    const double cx = ox + size / 2;
+    const double cy = size / 2;
+    const double r = size * 0.46;
+    cairo_pattern_t* back = cairo_pattern_create_radial(cx, cy - r * 0.3, 2, cx, cy, r);
+    cairo_pattern_add_color_stop_rgb(back, 0, 0.35, 0.45, 0.70);
+    cairo_pattern_add_color_stop_rgb(back, 1, 0.12, 0.18, 0.36);
+    cairo_set_source(cr, back);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(back);
+    cairo_save(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_clip(cr);
+    // The aerial, leaning right.
+    c.Color(0.78, 0.80, 0.84);
+    cairo_set_line_width(cr, size * 0.03);
+    cairo_move_to(cr, cx + r * 0.25, cy - r * 0.35);
+    cairo_line_to(cr, cx + r * 0.55, cy - r * 0.85);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx + r * 0.55, cy - r * 0.85, size * 0.03, 0, 2 * kPi);
+    cairo_fill(cr);
+    // The wooden case.
+    const double left = cx - r * 0.62, top = cy - r * 0.38, width = r * 1.24, height = r * 0.86;
+    c.RoundedRect(left, top, width, height, r * 0.12);
+    c.Color(0.55, 0.32, 0.16);
+    cairo_fill_preserve(cr);
+    c.Color(0.30, 0.16, 0.07);
+    cairo_set_line_width(cr, size * 0.025);
+    cairo_stroke(cr);
+    // The loudspeaker's grille: a dark cloth disc with brass rings.
+    const double gx = left + width * 0.36, gy = top + height * 0.5, gr = height * 0.36;
+    c.Color(0.20, 0.22, 0.20);
+    cairo_arc(cr, gx, gy, gr, 0, 2 * kPi);
+    cairo_fill(cr);
+    c.Color(0.85, 0.72, 0.30);
+    cairo_set_line_width(cr, size * 0.015);
+    for (double ring = 0.3; ring < 1.0; ring += 0.3) {
+        cairo_arc(cr, gx, gy, gr * ring, 0, 2 * kPi);
+        cairo_stroke(cr);
+    }
+    // The dial and a knob on the right.
+    c.Color(0.95, 0.85, 0.45);
+    c.RoundedRect(left + width * 0.68, top + height * 0.18, width * 0.22, height * 0.26, size * 0.02);
+    cairo_fill(cr);
+    c.Color(0.15, 0.1, 0.08);
+    cairo_arc(cr, left + width * 0.79, top + height * 0.7, height * 0.1, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // Sound waves on the left, out of the grille.
+    c.Color(0.95, 0.95, 1.0, 0.85);
+    cairo_set_line_width(cr, size * 0.025);
+    for (int wave = 1; wave <= 2; ++wave) {
+        cairo_arc(cr, gx, gy, gr + size * 0.07 * wave, 0.75 * kPi, 1.25 * kPi);
+        cairo_stroke(cr);
+    }
+    c.Color(0.85, 0.9, 1.0);
+    cairo_set_line_width(cr, size * 0.035);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_stroke(cr);
+}
+
 // A portrait of look n (0..5): face, hair and a winter hat or scarf of the look's colour.
 void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
 {
@@ -486,11 +553,16 @@ std::vector<uint8_t> GameToolsSpr()
         const std::string name = "unit-icon-" + std::to_string(look + 1);
         sprites.AddStrip(name.c_str(), icon, kIcon, 2, 0.0f);
     }
-    // Frames 0..8 the speakers of the video messages, the last six the looks 0..5.
+    // Frames 0..8 the speakers of the video messages, the last six the looks 0..5. The radio
+    // has no face: a voice from a loudspeaker.
     constexpr int kAvatars = 15;
     CCanvas avatars(kIcon * kAvatars, kIcon);
-    for (int i = 0; i < kAvatars; ++i)
-        DrawPortrait(avatars, i * kIcon, kIcon, i < 9 ? (i + 2) % 6 : i - 9, false);
+    for (int i = 0; i < kAvatars; ++i) {
+        if (i == kRadioVoiceSpeaker - 1)
+            DrawRadioPortrait(avatars, i * kIcon, kIcon);
+        else
+            DrawPortrait(avatars, i * kIcon, kIcon, i < 9 ? (i + 2) % 6 : i - 9, false);
+    }
     sprites.AddStrip("more-avatars", avatars, kIcon, kAvatars, 0.0f);
     return sprites.Bytes();
 }

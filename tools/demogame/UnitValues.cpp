@@ -35,8 +35,9 @@ std::map<std::string, std::string> UnitGlobalValues()
 std::map<std::string, std::string> UnitLocaleStrings()
 {
     return {
-        // Entry n - 1 for animation set n: the six looks of the guests (three women, then three
-        // men, each the given name of the full name its card shows), then the dog.
+        // Entry n - 1 for animation set n: the six looks of the guests, then the dog. Each
+        // guest's first name as its card, the talks and the letters give it in full
+        // ("UNIT_FULL_NAME_n"), so that the plate over a guest names the same person.
         {"NAMES", "Alva;Mira;Ines;Tomas;Emil;Oskar;Pepper"},
         {"UNIT_NEED_MSG_0", "Appetite"},
         {"UNIT_NEED_MSG_1", "Rest"},

@@ -34,6 +34,9 @@ inline constexpr int32_t kFinalCutVideoId2 = 17902;
 inline constexpr int kVideoNamePlateWidth = 150;
 inline constexpr int kVideoNamePlateHeight = 22;
 
+// The rescue's radio (speaker code 6): its avatar is a radio set, not a face.
+inline constexpr int32_t kRadioVoiceSpeaker = 6;
+
 // Every message as "id" -> its lines in order, each a locale text that starts with the speaker's
 // code (negative: the speaker leaves after the line); and the names of the messages' own
 // speakers (codes 1 .. 9).

@@ -80,6 +80,15 @@ bool CKeyboardState::Update()
     return device->GetState(current);
 }
 
+void CMouseState::ApplyKeptPresses()
+{
+    for (int button = 0; button < 3; ++button)
+        if (m_keptPresses[button] != 0) {
+            currentButtons[button] = 1;
+            m_keptPresses[button] = 0;
+        }
+}
+
 bool CMouseState::Update()
 {
     std::memcpy(previousButtons, currentButtons, sizeof currentButtons);
@@ -92,8 +101,10 @@ bool CMouseState::Update()
         moveX = receivedX;
         moveY = receivedY;
         wheelMove = receivedWheel;
+        ApplyKeptPresses();
         return false;
     }
+    ApplyKeptPresses();
     // Sums in 64 bits: a wild device count must not overflow the position.
     long long newX = static_cast<long long>(x) + receivedX;
     long long newY = static_cast<long long>(y) + receivedY;

@@ -96,6 +96,14 @@ public:
         return button >= 0 && button < 3 && currentButtons[button] != 0 && previousButtons[button] == 0;
     }
     CInputDevices* GetHolder() const { return m_holder; }
+    // A press that came and went while nobody read the buttons (the loading frames poll the
+    // input but act on nothing): the next update reports the button down once more, so that
+    // the press and its release reach whoever reads the buttons after.
+    void KeepPress(int button)
+    {
+        if (button >= 0 && button < 3)
+            m_keptPresses[button] = 1;
+    }
 
     IMouseDevice* device = nullptr;
     int width = 0;
@@ -113,7 +121,10 @@ public:
     int wheel = 0;
 
 private:
+    void ApplyKeptPresses();
+
     CInputDevices* m_holder;
+    uint8_t m_keptPresses[3] = {};
 };
 
 struct STouchScreenState

@@ -298,6 +298,9 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
         {4000, {12, 1024, 56, 1068}},
         {4002, {112, 1024, 156, 1068}},
         {4004, {162, 1024, 206, 1068}},
+        // The goals button beside the emblem keeps its distances to the left and top edges (it
+        // stood half-way down the left side, away from the emblem and the list's tail).
+        {4003, {84, 50, 128, 94}},
         // Centred over the unit dashboard's anchor (its left edge), the top as the top anchor moved it.
         {4007, {750, 115, 1170, 125}},
     };

@@ -453,9 +453,17 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     // 47-54: the dog's lesson; the salt spread on the drift.
     PlayTo(54);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Level()->Units().GetDog());
+    EXPECT_EQ(Level()->Units().GetDog()->Balloon().GetBalloonItemIds(), std::vector<int32_t>{1001})
+        << "the dog shows the salt";
     Order(50001, 1103, 1001);
     PlayTo(56);
     ASSERT_FALSE(HasFatalFailure());
+    // The salt is on the drift: the dog's balloon asking for it is gone, not left over the
+    // door for the rest of the story.
+    RunFor(0.5);
+    EXPECT_TRUE(Level()->Units().GetDog()->Balloon().GetBalloonItemIds().empty());
+    EXPECT_FALSE(Level()->Units().GetDog()->Balloon().IsBalloonShown());
     // 56: the hotel's door opened with what the drift gave.
     Order(50001, 1002);
     RunFor(5.0);
@@ -521,6 +529,7 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     EXPECT_TRUE(Level()->inputEnabled);
     EXPECT_EQ(Level()->GetInventory()->Contains(Level()->Objects().GetObjectById(1002).Get()), driftItemCarried);
     EXPECT_EQ(Level()->Objects().GetObjectById(1002)->IsVisible(), driftItemShown);
+    EXPECT_TRUE(Level()->Units().GetDog()->Balloon().GetBalloonItemIds().empty()) << "no balloon comes back";
 
     // Another quest of the third chapter completed first jumps ahead over the combine lesson
     // to the step that waits for it (the skipped steps applied: the combine button's highlight

@@ -664,3 +664,55 @@ TEST(MainMenuWelcome, TheNameGoesInPlaceOfTheFirstPercentSOnly)
 }
 
 } // namespace
+
+// A click on Play as soon as the menu is on the screen, while its pictures still load (the
+// loading frames paint the menu behind their progress and read the input meanwhile), is not
+// lost: the look selection opens from that one click, as from a click after the loading.
+TEST_F(MainMenu, PlayClickedWhileTheMenuStillLoadsIsNotLost)
+{
+    // Where Play stands, and the step from the splash's click in which the menu comes (its
+    // loading runs within that step).
+    auto startToSplashClick = [&] {
+        StartGame(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        m_application->LoadConfig();
+        m_application->Init();
+        RunFor(1.0);
+        Click(500, 400);
+    };
+    startToSplashClick();
+    ASSERT_FALSE(HasFatalFailure());
+    int loadingStep = 0;
+    while (!Menu() && loadingStep < 60) {
+        Step();
+        ++loadingStep;
+    }
+    ASSERT_TRUE(Menu()) << m_work->LogText();
+    RunFor(2.0);
+    const Engine::Controls::SControlRect rect = Menu()->GetMainMenuDlg()->GetChildByID(kPlay)->GetScreenRect();
+    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+    StopGame();
+
+    // The same start; the player clicks Play (press and release) while the menu loads: the
+    // events come after the tick has read its input, so that the loading frames of that tick's
+    // update are the first to see them.
+    startToSplashClick();
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(x, y);
+    for (int i = 1; i < loadingStep; ++i)
+        Step();
+    ASSERT_FALSE(Menu());
+    Button(x, y, true);
+    Button(x, y, false);
+    CHotelGameApplication& app = *m_application;
+    app.m_lastStep = true;
+    app.GetControlsManager()->ProcessInput();
+    app.BeginFrame(m_time, 0.1);
+    app.GetControlsManager()->Update(m_time, 0.1);
+    app.Update(m_time, 0.1);
+    ++m_steps;
+    m_time = m_steps * 0.1;
+    ASSERT_TRUE(Menu()) << "the menu came in this step";
+    RunFor(2.0);
+    EXPECT_EQ(Active(), Menu()->GetFemaleSelectDlg()) << "the click on Play was lost";
+}

@@ -4,8 +4,10 @@
 // controls' ring, arrow and work bar, and pages few enough for the drivers' texture memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/io/Archive.h"
@@ -15,6 +17,7 @@
 #include "tools/demogame/DemoGame.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/Units.h"
+#include "tools/demogame/VideoMessages.h"
 
 namespace {
 
@@ -131,9 +134,11 @@ TEST(UnitSprites, ControlsHaveTheRingTheArrowTheBarAndTheMarker)
 
 namespace {
 
-// The pixels of a sprite's first frame that show a colour (0xRRGGBB) within a small tolerance,
-// counted on the decoded pages as the game's loader decodes them.
-int PixelsOfColour(const std::string& file, const char* spriteName, uint32_t rgb)
+// The pixels of a sprite's frame that show a colour (0xRRGGBB) within a small tolerance (any
+// opaque pixel without a colour), counted on the decoded pages as the game's loader decodes
+// them.
+int PixelsOfColour(const std::string& file, const char* spriteName, std::optional<uint32_t> colour,
+                   size_t frame = 0)
 {
     for (const DemoGame::SFile& data : UnitDataSet()) {
         if (data.name != file)
@@ -146,18 +151,20 @@ int PixelsOfColour(const std::string& file, const char* spriteName, uint32_t rgb
         for (AnimSDK::CAnimBitmap* page : library.GetBitmaps())
             page->LoadImageFromSprFile(stream);
         const SprSDK::CSprSprite* sprite = library.FindSprite(Engine::CString(spriteName));
-        if (!sprite || sprite->frames.empty()) {
-            ADD_FAILURE() << "no sprite " << spriteName << " in " << file;
+        if (!sprite || sprite->frames.size() <= frame) {
+            ADD_FAILURE() << "no sprite " << spriteName << " with frame " << frame << " in " << file;
             return 0;
         }
+        const uint32_t rgb = colour.value_or(0);
         const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
         int count = 0;
-        for (const SprSDK::CSprFramePiece& piece : sprite->frames[0].pieces)
+        for (const SprSDK::CSprFramePiece& piece : sprite->frames[frame].pieces)
             for (int y = piece.top; y < piece.bottom; ++y)
                 for (int x = piece.left; x < piece.right; ++x) {
                     const uint32_t p = piece.bitmap->pixels[size_t(y) * size_t(piece.bitmap->width) + size_t(x)];
-                    const bool near = std::abs(int(p & 0xFF) - r) <= 12 && std::abs(int(p >> 8 & 0xFF) - g) <= 12 &&
-                                      std::abs(int(p >> 16 & 0xFF) - b) <= 12;
+                    const bool near = !colour || (std::abs(int(p & 0xFF) - r) <= 12 &&
+                                                  std::abs(int(p >> 8 & 0xFF) - g) <= 12 &&
+                                                  std::abs(int(p >> 16 & 0xFF) - b) <= 12);
                     if ((p >> 24) > 200 && near)
                         ++count;
                 }
@@ -180,5 +187,29 @@ TEST(UnitSprites, PortraitsWearTheCoatOfTheirFigure)
         EXPECT_GT(PixelsOfColour("spr/controls.spr", ("look-" + name).c_str(), coat), 400) << "selection, look " << set;
         EXPECT_GT(PixelsOfColour("spr/game_tools.spr", ("unit-icon-" + name).c_str(), coat), 60)
             << "face, look " << set;
+    }
+}
+
+// The speakers of the messages wear faces, the guests' skin among them, except the radio: a voice
+// from a loudspeaker shows a radio set, not a guest's face. Each avatar fills its round picture.
+TEST(UnitSprites, TheRadioVoiceShowsARadioAndTheOtherSpeakersAFace)
+{
+    const std::vector<std::string>& names = DemoGame::VideoSpeakerNames();
+    ASSERT_EQ(names[size_t(DemoGame::kRadioVoiceSpeaker - 1)], "A radio voice");
+    for (size_t frame = 0; frame < names.size(); ++frame) {
+        SCOPED_TRACE(names[frame]);
+        int face = 0;
+        for (int set = DemoGame::kFirstCharacterSet; set <= DemoGame::kLastCharacterSet; ++set) {
+            const DemoGame::SLookRgb skin = DemoGame::UnitLook(set).skin;
+            const auto channel = [](double v) { return uint32_t(std::lround(v * 255.0)); };
+            face += PixelsOfColour("spr/game_tools.spr", "more-avatars",
+                                   channel(skin.r) << 16 | channel(skin.g) << 8 | channel(skin.b), frame);
+        }
+        if (int32_t(frame) == DemoGame::kRadioVoiceSpeaker - 1)
+            EXPECT_LT(face, 10) << "a face on the radio (a few blended edge pixels may come near a skin)";
+        else
+            EXPECT_GT(face, 60) << "no face";
+        EXPECT_GT(PixelsOfColour("spr/game_tools.spr", "more-avatars", std::nullopt, frame), 2400)
+            << "of the 64 x 64 picture";
     }
 }

@@ -49,13 +49,6 @@ TEST_F(UnitLifecycle, UnitsTakeTheirSetsNamesSizesAndEmitters)
         EXPECT_EQ(unit->id, c.id);
         EXPECT_EQ(unit->animationSet, c.set) << "the profile's look + 1, 7 for the dog";
         EXPECT_STREQ(unit->GetName().c_str(), c.name);
-        // A guest's name where the pointer rests on it is the given name of the full name its
-        // card shows for the look (the blonde pastry chef "Mira Holm" was called "Bruno").
-        if (!c.dog) {
-            const std::string full =
-                GetHotelLocale()->FindString(Engine::FormatString("UNIT_FULL_NAME_%d", c.set).c_str()).c_str();
-            EXPECT_EQ(full.substr(0, full.find(' ')), unit->GetName().c_str()) << "look " << c.set;
-        }
         EXPECT_EQ(unit->IsDog(), c.dog);
         EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
         EXPECT_EQ(unit->walkSpeed, 3.0f) << "the level's speed replaced the unit's 24";
@@ -95,6 +88,24 @@ TEST_F(UnitLifecycle, ALookWithoutSpritesStopsTheLoadWithTheSpriteLookupsError)
     ChooseLooks(8, 0); // set 9 has no "9_walk_1"
     const std::string message = TestSupport::MessageOf([&] { LoadLobby(); });
     EXPECT_NE(message.find("Can't find anim sprite '9_walk_1'"), std::string::npos) << message;
+}
+
+// The plate over a guest and the full name its talks, letters and card give it name the same
+// person: the plate is the first name of the look's full name (a man whose talks say "Emil Sand"
+// walked about as "Elsa").
+TEST_F(UnitLifecycle, EachLooksPlateIsTheFirstNameOfTheFullNameItsTalksGiveIt)
+{
+    StartOnce();
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    ASSERT_NE(locale, nullptr);
+    const Engine::CString plates = locale->FindString("NAMES");
+    for (int32_t look = 0; look < 6; ++look) {
+        const std::string full =
+            locale->FindString(Engine::FormatString("UNIT_FULL_NAME_%d", look + 1).c_str()).c_str();
+        ASSERT_FALSE(full.empty()) << look;
+        EXPECT_EQ(std::string(CHotelUnit::NameEntry(plates, look).c_str()), full.substr(0, full.find(' ')))
+            << "look " << look << ": " << full;
+    }
 }
 
 TEST(UnitNames, TheNthEntryOfTheListSeparatedBySemicolons)

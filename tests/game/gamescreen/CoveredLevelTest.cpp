@@ -1,0 +1,252 @@
+// What a dialog over the game does to what belongs to the level under it, played in the real
+// game with SDL events through the window layer and frames read back: an object's tip goes
+// while the pause menu, the folder, a stage's banner or the goals list covers the level and
+// comes back when it is gone; Escape closes the goals list before it pauses; the room's title
+// is not printed half hidden under the pause menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/gamescreen/GameMenuTips.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/HotelUnit.h"
+#include "game/ui/MenuStatic.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/level/QuestsOnlyStory.h"
+
+namespace {
+
+using namespace HotelGameScreen;
+using Engine::Controls::SControlRect;
+using GameScreenTest::CGameScreenFixture;
+
+constexpr int32_t kFolderButton = 4002;
+constexpr int32_t kGoalsButton = 4003;
+constexpr int32_t kPlaceTip = 5041;
+
+// Two goals for the list and the banner.
+class CTwoGoals : public LevelTest::CIdleQuests
+{
+public:
+    void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
+                       std::vector<Engine::CString>& goalTexts) const override
+    {
+        goalTexts = {Engine::CString("Find the brass key."), Engine::CString("Open the hotel's door.")};
+        goalIds.assign(goalTexts.size(), {});
+        goalDone.assign(goalTexts.size(), false);
+    }
+    int32_t GetCurrentStageIndex() const override { return 2; }
+};
+
+class CoveredLevel : public CGameScreenFixture
+{
+protected:
+    void StartPlaying()
+    {
+        StartPlayingStory(&m_story, 0.5);
+    }
+    CHotelGameMenu* GameMenu() { return Game()->GetMenu(); }
+    CMenuHintStatic* PlaceTip() { return Controls()->GetChildByIDAs<CMenuHintStatic>(kPlaceTip); }
+    bool TipShown() { return PlaceTip()->HasStyle(Engine::Controls::STYLE_VISIBLE); }
+    void Key(SDL_Keycode key)
+    {
+        for (const bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = Window();
+            event.key.keysym.sym = key;
+            Push(event);
+        }
+    }
+    // A point inside the rectangle (searched on a grid, away from the screen's edges where the
+    // view would scroll) at which an object of the level shows its tip; false when none.
+    bool FindTipPoint(const SControlRect& area, int& x, int& y)
+    {
+        return FindPointerPoint(std::max(area.left + 8, 60), std::min(area.right - 8, 964),
+                                std::max(area.top + 8, 60), std::min(area.bottom - 8, 700), 24,
+                                [&] { return TipShown() && GameMenu()->Tips().IsPlaceTipShown(); }, x, y);
+    }
+    bool GoalsShown()
+    {
+        CHotelGoalsDlg* goals = GameMenu()->Dialogs().GetGoalsDlg();
+        return goals->IsVisible(false) && goals->fade > 0.0f;
+    }
+
+    LevelTest::CQuestsOnlyStory<CTwoGoals> m_story;
+};
+
+// Each dialog opened over the level with the pointer resting on an object that shows its tip:
+// the tip goes while the dialog is there, and (where the dialog closes again) comes back.
+TEST_F(CoveredLevel, AnObjectsTipGoesWhileADialogCoversTheLevel)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    struct SCover
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close; // empty: the dialog stays (the last case)
+    };
+    const std::vector<SCover> covers = {
+        {"the pause menu (Escape)", [&] { Key(SDLK_ESCAPE); }, [&] { Key(SDLK_ESCAPE); }},
+        {"the papers folder (its button)", [&] { ClickControl(Controls(), kFolderButton, 0.1); },
+         [&] { Key(SDLK_ESCAPE); }},
+        {"the stage's banner", [&] { Level()->Objectives().OnStageCompleted(); }, {}},
+    };
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindTipPoint({200, 200, 824, 560}, x, y)) << "no object with a tip in the middle of the view";
+    const Engine::CString text = PlaceTip()->GetText();
+    for (const SCover& cover : covers) {
+        SCOPED_TRACE(cover.name);
+        MoveTo(x, y);
+        RunFor(0.5);
+        ASSERT_TRUE(TipShown()) << "the tip before the dialog";
+        cover.open();
+        // The pointer goes back to the object (a button's click took it away).
+        MoveTo(x, y);
+        for (int i = 0; i < 50 && Game()->GetMode() == kModePlay; ++i)
+            Step();
+        RunFor(1.5);
+        ASSERT_NE(Game()->GetMode(), kModePlay);
+        EXPECT_FALSE(TipShown()) << "\"" << PlaceTip()->GetText().c_str() << "\" over the dialog";
+        if (!cover.close)
+            break;
+        cover.close();
+        RunFor(1.5);
+        ASSERT_EQ(Game()->GetMode(), kModePlay);
+        MoveTo(x, y);
+        RunFor(0.5);
+        EXPECT_TRUE(TipShown()) << "the tip comes back with the level";
+        EXPECT_EQ(PlaceTip()->GetText(), text);
+    }
+}
+
+// The goals list lies over the level: an object under it shows no tip, the same object
+// beside it does.
+TEST_F(CoveredLevel, TheGoalsListCoversTheObjectsUnderIt)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(Controls(), kGoalsButton, 1.5);
+    ASSERT_TRUE(GoalsShown());
+    const SControlRect list = GameMenu()->Dialogs().GetGoalsDlg()->GetScreenRect();
+    ClickControl(Controls(), kGoalsButton, 1.5);
+    ASSERT_FALSE(GoalsShown());
+    // An object with a tip in the view below the list, brought under the list's middle by
+    // moving the view.
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindTipPoint({200, std::max(200, list.bottom + 8), 824, 600}, x, y)) << "no object with a tip";
+    const int cx = (list.left + list.right) / 2, cy = (list.top + list.bottom) / 2;
+    CLevelCamera& camera = Level()->Camera();
+    const Engine::Geometry::CVector2 shift = camera.ScreenPointToWorld({float(x), float(y)}) -
+                                             camera.ScreenPointToWorld({float(cx), float(cy)});
+    camera.SetCameraPosition(camera.GetCameraPosition() + shift);
+    MoveTo(cx, cy);
+    RunFor(0.5);
+    ASSERT_TRUE(TipShown()) << "the object moved under the list's place shows its tip";
+    ClickControl(Controls(), kGoalsButton, 0.1);
+    MoveTo(cx, cy);
+    RunFor(1.5);
+    ASSERT_TRUE(GoalsShown());
+    EXPECT_FALSE(TipShown()) << "\"" << PlaceTip()->GetText().c_str() << "\" over the goals list";
+    // Beside the list the level's tips stay.
+    camera.SetCameraPosition(camera.GetCameraPosition() - shift);
+    MoveTo(x, y);
+    RunFor(0.5);
+    ASSERT_TRUE(GoalsShown());
+    EXPECT_TRUE(TipShown()) << "the object beside the list";
+}
+
+// Escape closes the dialog on top: the goals list first (however it was opened), and only then
+// the game pauses.
+TEST_F(CoveredLevel, EscapeClosesTheGoalsListBeforeItPauses)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    struct SCase
+    {
+        const char* name;
+        double settle; // after the goals button's click
+    };
+    for (const SCase& open : {SCase{"shown", 1.5}, SCase{"still fading in", 0.1}}) {
+        SCOPED_TRACE(open.name);
+        ClickControl(Controls(), kGoalsButton, open.settle);
+        ASSERT_TRUE(GameMenu()->Dialogs().GetGoalsDlg()->IsVisible(false));
+        Key(SDLK_ESCAPE);
+        RunFor(1.5);
+        EXPECT_EQ(Game()->GetMode(), kModePlay) << "no pause over the list";
+        EXPECT_FALSE(GoalsShown()) << "the list closed";
+        EXPECT_FALSE(GameMenu()->Dialogs().GetGamePauseDlg()->IsVisible(false));
+    }
+    // The list gone, Escape pauses.
+    Key(SDLK_ESCAPE);
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePause);
+}
+
+// The room's title is printed on the level: under the pause menu it is not drawn, so no half of
+// it shows under the menu's lower edge. Two frames of one moment, with the title and with it
+// just begun again from nothing (another room named, which the frame's draw pass takes back at
+// once to the guest's room, fading in from 0), are compared at the title's band.
+TEST_F(CoveredLevel, TheRoomsTitleIsNotDrawnUnderThePauseMenu)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> guest = Level()->Units().GetSelectedUnit();
+    ASSERT_TRUE(guest);
+    // The title of the guest's room shows anew, as when the guest walks in (the frame's draw
+    // pass finds the room the guest stands in).
+    guest->RoomTitle().titleRoomId = 0;
+    Frame([] {});
+    const int32_t room = guest->RoomTitle().titleRoomId;
+    ASSERT_GT(std::string(guest->RoomTitle().GetRoomTitleText().c_str()).size(), 2u);
+    int32_t otherRoom = 0;
+    for (const auto& each : Level()->Rooms().GetRooms())
+        if (each->id != room && each->id != 0)
+            otherRoom = each->id;
+    ASSERT_NE(otherRoom, 0);
+    int32_t width = 0, height = 0;
+    Level()->Resources().GetScreenSize(width, height);
+    // The title's band: the bottom of the screen below the pause menu's middle.
+    auto band = [&] {
+        std::vector<uint32_t> pixels;
+        Frame([&] {
+            for (int32_t py = height / 2 + 100; py < height - 4; py += 2)
+                for (int32_t px = width / 2 - 150; px < width / 2 + 150; px += 2)
+                    pixels.push_back(BackBufferPixel(px, py));
+        });
+        return pixels;
+    };
+    // The number of the band's points that differ with the title and without it.
+    auto titleDifference = [&] {
+        const std::vector<uint32_t> with = band();
+        guest->RoomTitle().ShowRoomTitle(otherRoom);
+        const std::vector<uint32_t> without = band();
+        EXPECT_EQ(guest->RoomTitle().titleRoomId, room);
+        EXPECT_EQ(guest->RoomTitle().GetRoomTitleAlpha(), 0.0f);
+        int32_t n = 0;
+        for (size_t i = 0; i < with.size() && i < without.size(); ++i)
+            n += with[i] != without[i] ? 1 : 0;
+        return n;
+    };
+    // In play the title shows in the band.
+    RunFor(1.0);
+    ASSERT_GT(guest->RoomTitle().GetRoomTitleAlpha(), 0.9f);
+    ASSERT_GT(titleDifference(), 100) << "the title is not in the band in play";
+    // Paused with the title shown (the level rests, and the title with it).
+    RunFor(1.0);
+    ASSERT_GT(guest->RoomTitle().GetRoomTitleAlpha(), 0.9f);
+    Key(SDLK_ESCAPE);
+    RunFor(1.0);
+    ASSERT_EQ(Game()->GetMode(), kModePause);
+    ASSERT_GT(guest->RoomTitle().GetRoomTitleAlpha(), 0.9f) << "the title holds while paused";
+    EXPECT_EQ(titleDifference(), 0) << "the title shows under the pause menu";
+}
+
+} // namespace
