@@ -464,6 +464,7 @@ private:
     std::unique_ptr<CSurface8> m_backBuffer;
     std::unique_ptr<CSurface8> m_depthStencil;
     SDeviceState m_state;
+    UINT m_fvfStride = 0; // FvfStride(m_state.fvf), checked at every draw
     D3D8DeviceState m_deviceState = D3D8DeviceState::Operational;
     bool m_lostByWindow = false;
     bool m_inScene = false;
