@@ -286,6 +286,7 @@ struct SDeviceState
     std::map<DWORD, SLightSlot> lights;
     std::uint64_t lightingVersion = 0; // bumped by every change of the lights or the material
     DWORD fvf = 0;
+    UINT fvfStride = 0; // FvfStride(fvf), set with it: every draw needs it
     CVertexBuffer8* stream = nullptr;
     UINT stride = 0;
     CIndexBuffer8* indices = nullptr;
@@ -464,7 +465,6 @@ private:
     std::unique_ptr<CSurface8> m_backBuffer;
     std::unique_ptr<CSurface8> m_depthStencil;
     SDeviceState m_state;
-    UINT m_fvfStride = 0; // FvfStride(m_state.fvf), checked at every draw
     D3D8DeviceState m_deviceState = D3D8DeviceState::Operational;
     bool m_lostByWindow = false;
     bool m_inScene = false;
