@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
@@ -91,7 +92,19 @@ void RecordQuad(CGraphics& device, CRenderStateCache& cache, CDirtyRecordList& l
         ResetFilter(device, cache);
 }
 
-bool QuadsOverlap(const SQuadBounds& a, const SQuadBounds& b)
+// A quad's pixel bounds, without initialisers: the grouping's arrays of them are written
+// before they are read, and zeroing them cost more than the grouping itself (it runs for every
+// flush of a frame, mostly with a handful of quads).
+struct SBox
+{
+    float minX;
+    float maxX;
+    float minY;
+    float maxY;
+};
+static_assert(std::is_trivially_default_constructible_v<SBox>);
+
+bool QuadsOverlap(const SBox& a, const SBox& b)
 {
     return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
 }
@@ -108,24 +121,27 @@ int32_t GroupQuads(const SDrawSortKey* keys, const SVertex2D* quads, const uint8
                    int32_t* order, CDrawQueueStorage::SBatch* batches)
 {
     constexpr int32_t kMost = CDrawQueueStorage::kCommandCapacity;
+    // Uninitialised like SBox: a group is written whole before it is read.
     struct SGroup
     {
-        uintptr_t texture = 0;
-        uint32_t flags = 0;
-        SQuadBounds bounds;
-        int32_t first = -1;
-        int32_t last = -1;
-        int32_t count = 0;
+        uintptr_t texture;
+        uint32_t flags;
+        SBox bounds;
+        int32_t first;
+        int32_t last;
+        int32_t count;
     };
+    static_assert(std::is_trivially_default_constructible_v<SGroup>);
     std::array<SGroup, kMost> groups;
-    std::array<SQuadBounds, kMost> bounds;
+    std::array<SBox, kMost> bounds;
     std::array<int32_t, kMost> next;
     int32_t groupCount = 0;
     for (int32_t i = 0; i < n && i < kMost; ++i)
     {
         if (!built[i])
             continue;
-        const SQuadBounds r = QuadBounds(quads + size_t(i) * 4);
+        const SQuadBounds q = QuadBounds(quads + size_t(i) * 4);
+        const SBox r{q.minX, q.maxX, q.minY, q.maxY};
         bounds[size_t(i)] = r;
         next[size_t(i)] = -1;
         int32_t target = -1;
@@ -419,7 +435,7 @@ void CDrawQueue::Flush(bool sort)
     {
         // Each command's quad in queue order, grouped, copied into the buffer in drawing order.
         CQuadContext context(device);
-        std::array<uint8_t, CDrawQueueStorage::kCommandCapacity> built{};
+        std::array<uint8_t, CDrawQueueStorage::kCommandCapacity> built; // written for each command before it is read
         SVertex2D* staged = s.m_vertices.data();
         for (int32_t i = 0; i < n; ++i)
         {

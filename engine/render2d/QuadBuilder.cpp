@@ -408,8 +408,11 @@ void ExpandImageCommand(CAnimSpriteInstance& image, const CDrawCommand& c, CDraw
     const bool flipY = (c.flags & DRAW_FLIP_Y) != 0;
     const float kx = c.scaleX;
     const float ky = c.scaleY;
-    const float sn = std::sin(c.angle);
-    const float cs = std::cos(c.angle);
+    // Most commands are not turned: sin(+-0) is that zero and cos(+-0) is 1 exactly, so the
+    // library's calls are skipped with bit-for-bit the same axes.
+    const bool turned = c.angle != 0.0f;
+    const float sn = turned ? std::sin(c.angle) : c.angle;
+    const float cs = turned ? std::cos(c.angle) : 1.0f;
     float axisX[2] = {kx * cs, kx * sn};
     float axisY[2] = {-ky * sn, ky * cs};
     if (flipX)
@@ -434,10 +437,11 @@ void ExpandImageCommand(CAnimSpriteInstance& image, const CDrawCommand& c, CDraw
     const float originX = c.x + c.hotspotX - (ax * axisX[0] + ay * axisY[0]);
     const float originY = c.y + c.hotspotY - (ax * axisX[1] + ay * axisY[1]);
 
-    float tx = std::fmod(c.sourceX, fw);
+    // fmod(+-0, y) is that zero: a source at the origin (the common case) skips the call.
+    float tx = c.sourceX == 0.0f ? c.sourceX : std::fmod(c.sourceX, fw);
     if (tx < 0.0f)
         tx += fw;
-    float ty = std::fmod(c.sourceY, fh);
+    float ty = c.sourceY == 0.0f ? c.sourceY : std::fmod(c.sourceY, fh);
     if (ty < 0.0f)
         ty += fh;
     const bool tiled = c.sourceWidth >= 0.0f && (c.flags & kDrawTiledSourceBits);

@@ -286,6 +286,7 @@ void CDevice8::SetDefaultStates()
     m_state.lights.clear();
     ++m_state.lightingVersion;
     m_state.fvf = 0;
+    m_state.fvfStride = 0;
     m_state.stream = nullptr;
     m_state.stride = 0;
     m_state.indices = nullptr;
@@ -949,9 +950,11 @@ HRESULT CDevice8::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
 
 HRESULT CDevice8::SetVertexShader(DWORD handle)
 {
-    if (FvfStride(handle) == 0)
+    const UINT stride = FvfStride(handle);
+    if (stride == 0)
         return D3DERR_INVALIDCALL; // programmable vertex shaders are not available
     Change(m_state.fvf, handle);
+    m_state.fvfStride = stride;
     LogCall([&] { return std::string("SetVertexShader(" + Hex(handle) + ")"); });
     return D3D_OK;
 }
@@ -998,7 +1001,7 @@ HRESULT CDevice8::ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount) const
         primitiveCount > m_caps.MaxPrimitiveCount)
         return D3DERR_INVALIDCALL;
     if (m_state.stream == nullptr || m_state.stream->IsLocked() || m_state.fvf == 0 ||
-        m_state.stride < FvfStride(m_state.fvf))
+        m_state.stride < m_state.fvfStride)
         return D3DERR_INVALIDCALL;
     return D3D_OK;
 }

@@ -286,6 +286,7 @@ struct SDeviceState
     std::map<DWORD, SLightSlot> lights;
     std::uint64_t lightingVersion = 0; // bumped by every change of the lights or the material
     DWORD fvf = 0;
+    UINT fvfStride = 0; // FvfStride(fvf), set with it: every draw needs it
     CVertexBuffer8* stream = nullptr;
     UINT stride = 0;
     CIndexBuffer8* indices = nullptr;

@@ -2018,7 +2018,7 @@ private:
     static bool QuadsAreLinear(const SDeviceState& state, UINT firstVertex, UINT quads)
     {
         const DWORD fvf = state.fvf;
-        const UINT words = FvfStride(fvf) / 4;
+        const UINT words = state.fvfStride / 4;
         // Which words hold packed colours: after the position, the normal and the point size.
         UINT colourWord = (fvf & D3DFVF_NORMAL) ? 6 : 3;
         if (fvf & D3DFVF_PSIZE)
