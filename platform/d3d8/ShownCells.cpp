@@ -319,8 +319,56 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         std::fabs(lowV) > 1e7f || std::fabs(highV) > 1e7f)
         return ECut::Whole;
 
+    // The polygon's sides as lines in texture coordinates, each with the polygon on the side
+    // where a * u + b * v + c >= 0 (none when it has no area to turn round).
+    struct SSide
+    {
+        float a, b, c, slack;
+    };
+    SSide sides[4];
+    int sideCount = 0;
+    {
+        float twiceArea = 0.0f, largest = 1.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            const SCutPoint& p = polygon[size_t(i)];
+            const SCutPoint& q = polygon[size_t(i + 1 == count ? 0 : i + 1)];
+            twiceArea += p.value[0] * q.value[1] - q.value[0] * p.value[1];
+            largest = std::max({largest, std::fabs(p.value[0]), std::fabs(p.value[1])});
+        }
+        const float turn = twiceArea > 0.0f ? 1.0f : twiceArea < 0.0f ? -1.0f : 0.0f;
+        // Far more than the rounding of the sides and of the clip (a fraction of a texel for
+        // any texture size the coverage keeps): a rectangle only this far outside is clipped
+        // as before, and whatever the clip leaves of it is drawn.
+        const float tolerance = 1e-4f * largest;
+        for (int i = 0; i < count && turn != 0.0f; ++i)
+        {
+            const SCutPoint& p = polygon[size_t(i)];
+            const SCutPoint& q = polygon[size_t(i + 1 == count ? 0 : i + 1)];
+            SSide& side = sides[sideCount++];
+            side.a = -(q.value[1] - p.value[1]) * turn;
+            side.b = (q.value[0] - p.value[0]) * turn;
+            side.c = -(side.a * p.value[0] + side.b * p.value[1]);
+            side.slack = (std::fabs(side.a) + std::fabs(side.b)) * tolerance;
+        }
+    }
+    // Whether the rectangle u0..u1 x v0..v1 lies wholly beyond one of the sides: then the
+    // polygon clipped by it is empty, and nothing of it is placed or clipped.
+    auto beyond = [&](float u0, float u1, float v0, float v1) {
+        for (int i = 0; i < sideCount; ++i)
+        {
+            const SSide& side = sides[i];
+            const float nearest = side.a * (side.a > 0.0f ? u1 : u0) + side.b * (side.b > 0.0f ? v1 : v0) + side.c;
+            if (nearest < -side.slack)
+                return true;
+        }
+        return false;
+    };
+
     // The rectangles under the bounds, in every repeat of the texture they reach: the planes of
-    // each, in texture coordinates (none on an axis the rectangle spans whole).
+    // each, in texture coordinates (none on an axis the rectangle spans whole). Every one under
+    // the bounds counts towards what is worth cutting; only those that can meet the polygon
+    // are kept as pieces.
     struct SPiece
     {
         SPlane planes[4];
@@ -335,6 +383,7 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         return ECut::Whole; // the texture repeats too often under it to be worth cutting
     std::vector<SPiece>& pieces = ScratchPieces<SPiece>();
     pieces.clear();
+    size_t under = 0;
     float shown = 0.0f;
     const float fw = float(w), fh = float(h);
     for (const SRect& r : coverage.Rectangles())
@@ -352,6 +401,7 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             const float oy = std::min(y1, highV) - std::max(y0, lowV);
             if (!(oy > 0.0f))
                 continue;
+            const float v0 = y0 / height, v1 = y1 / height;
             for (std::int64_t rx = firstU; rx <= lastU; ++rx)
             {
                 const float x0 = allU ? lowU : float(r.x0 + rx * w), x1 = allU ? highU : float(r.x1 + rx * w);
@@ -359,25 +409,29 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                 if (!(ox > 0.0f))
                     continue;
                 shown += ox * oy;
+                ++under;
+                const float u0 = x0 / width, u1 = x1 / width;
+                if (beyond(u0, u1, v0, v1))
+                    continue;
                 // Written in place: a piece built aside and copied in was read back right after
                 // its stores at a varying index, which stalls the copy.
                 SPiece& piece = pieces.emplace_back();
                 piece.count = 0;
                 if (!allU)
                 {
-                    piece.planes[piece.count++] = SPlane{0, x0 / width, true};
-                    piece.planes[piece.count++] = SPlane{0, x1 / width, false};
+                    piece.planes[piece.count++] = SPlane{0, u0, true};
+                    piece.planes[piece.count++] = SPlane{0, u1, false};
                 }
                 if (!allV)
                 {
-                    piece.planes[piece.count++] = SPlane{1, y0 / height, true};
-                    piece.planes[piece.count++] = SPlane{1, y1 / height, false};
+                    piece.planes[piece.count++] = SPlane{1, v0, true};
+                    piece.planes[piece.count++] = SPlane{1, v1, false};
                 }
             }
         }
     }
     const float clear = area - shown;
-    if (clear < leastClearShare * area || clear < leastClearPerPiece * float(pieces.size()))
+    if (clear < leastClearShare * area || clear < leastClearPerPiece * float(under))
         return ECut::Whole;
 
     // The polygon's values as an affine map of its texture coordinates: a rectangle that lies
@@ -399,15 +453,21 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         return s >= 0.0f && t >= 0.0f && (count == 4 ? s <= 1.0f && t <= 1.0f : s + t <= 1.0f);
     };
 
-    // Room for every piece: a clipped polygon has at most 8 corners, 3 quads.
-    const size_t begin = out.size();
-    out.resize(begin + pieces.size() * 12 * stride);
-    std::uint8_t* next = out.data() + begin;
+    // Each piece's vertices are made aside (a clipped polygon has at most 8 corners, 3 quads)
+    // and appended in one go: the output never holds room that is filled and then cut back.
+    std::vector<std::uint8_t>& made = ScratchPieces<std::uint8_t>();
+    if (made.size() < size_t(12) * stride)
+        made.resize(size_t(12) * stride);
+    std::uint8_t* next = made.data();
     auto emit = [&](const SCutPoint& p) {
         std::memcpy(next, first, stride);
         std::memcpy(next, &p.value[2], 12);
         std::memcpy(next + layout.uvOffset, &p.value[0], 8);
         next += stride;
+    };
+    auto append = [&] {
+        out.insert(out.end(), made.data(), next);
+        next = made.data();
     };
     for (const SPiece& piece : pieces)
     {
@@ -435,6 +495,7 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                 static const int kOrder[2][4] = {{0, 3, 2, 1}, {0, 1, 2, 3}};
                 for (int i : kOrder[det > 0.0f ? 1 : 0])
                     emit(corners[i]);
+                append();
                 continue;
             }
         }
@@ -461,8 +522,8 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             emit(points[i + 1]);
             emit(points[std::min(i + 2, kept - 1)]);
         }
+        append();
     }
-    out.resize(size_t(next - out.data()));
     return ECut::Pieces;
 }
 
