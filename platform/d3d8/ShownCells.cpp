@@ -319,6 +319,69 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         std::fabs(lowV) > 1e7f || std::fabs(highV) > 1e7f)
         return ECut::Whole;
 
+    // The rectangles under the bounds, in every repeat of the texture they reach, in texture
+    // coordinates (on an axis the rectangle spans whole, the bounds: no plane cuts there).
+    struct SPiece
+    {
+        float u0, u1, v0, v1;
+        bool allU, allV;
+    };
+    const std::int32_t w = std::int32_t(coverage.Width()), h = std::int32_t(coverage.Height());
+    const std::int64_t repeatU0 = std::int64_t(std::floor(lowU / float(w))) - 1;
+    const std::int64_t repeatU1 = std::int64_t(std::floor(highU / float(w))) + 1;
+    const std::int64_t repeatV0 = std::int64_t(std::floor(lowV / float(h))) - 1;
+    const std::int64_t repeatV1 = std::int64_t(std::floor(highV / float(h))) + 1;
+    if ((repeatU1 - repeatU0 + 1) * (repeatV1 - repeatV0 + 1) > 64)
+        return ECut::Whole; // the texture repeats too often under it to be worth cutting
+    std::vector<SPiece>& pieces = ScratchPieces<SPiece>();
+    pieces.clear();
+    float shown = 0.0f;
+    const float fw = float(w), fh = float(h);
+    for (const SRect& r : coverage.Rectangles())
+    {
+        const bool allU = r.x1 - r.x0 >= w, allV = r.y1 - r.y0 >= h;
+        // The repeats whose copy of the rectangle can meet the bounds (one more each way for
+        // the rounding; the tests below decide).
+        const std::int64_t firstV = allV ? 0 : std::max(repeatV0, std::int64_t(std::floor((lowV - float(r.y1)) / fh)));
+        const std::int64_t lastV = allV ? 0 : std::min(repeatV1, std::int64_t(std::ceil((highV - float(r.y0)) / fh)));
+        const std::int64_t firstU = allU ? 0 : std::max(repeatU0, std::int64_t(std::floor((lowU - float(r.x1)) / fw)));
+        const std::int64_t lastU = allU ? 0 : std::min(repeatU1, std::int64_t(std::ceil((highU - float(r.x0)) / fw)));
+        // The columns met, the same in every row: found once (no more than the repeats
+        // allowed above).
+        struct SColumn
+        {
+            float overlap, u0, u1;
+        };
+        SColumn columns[64];
+        int columnCount = 0;
+        for (std::int64_t rx = firstU; rx <= lastU && columnCount < 64; ++rx)
+        {
+            const float x0 = allU ? lowU : float(r.x0 + rx * w), x1 = allU ? highU : float(r.x1 + rx * w);
+            const float ox = std::min(x1, highU) - std::max(x0, lowU);
+            if (ox > 0.0f)
+                columns[columnCount++] = SColumn{ox, x0 / width, x1 / width};
+        }
+        if (columnCount == 0)
+            continue;
+        for (std::int64_t ry = firstV; ry <= lastV; ++ry)
+        {
+            const float y0 = allV ? lowV : float(r.y0 + ry * h), y1 = allV ? highV : float(r.y1 + ry * h);
+            const float oy = std::min(y1, highV) - std::max(y0, lowV);
+            if (!(oy > 0.0f))
+                continue;
+            const float v0 = y0 / height, v1 = y1 / height;
+            for (int k = 0; k < columnCount; ++k)
+            {
+                const SColumn& column = columns[k];
+                shown += column.overlap * oy;
+                pieces.push_back(SPiece{column.u0, column.u1, v0, v1, allU, allV});
+            }
+        }
+    }
+    const float clear = area - shown;
+    if (clear < leastClearShare * area || clear < leastClearPerPiece * float(pieces.size()))
+        return ECut::Whole;
+
     // The polygon's sides as lines in texture coordinates, each with the polygon on the side
     // where a * u + b * v + c >= 0 (none when it has no area to turn round).
     struct SSide
@@ -352,87 +415,19 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             side.slack = (std::fabs(side.a) + std::fabs(side.b)) * tolerance;
         }
     }
-    // Whether the rectangle u0..u1 x v0..v1 lies wholly beyond one of the sides: then the
-    // polygon clipped by it is empty, and nothing of it is placed or clipped.
-    auto beyond = [&](float u0, float u1, float v0, float v1) {
+    // Whether a piece's rectangle lies wholly beyond one of the sides: then the polygon clipped by it is empty (about half the pieces
+    // of a large triangle), and nothing of it is placed or clipped.
+    auto beyond = [&](const SPiece& piece) {
         for (int i = 0; i < sideCount; ++i)
         {
             const SSide& side = sides[i];
-            const float nearest = side.a * (side.a > 0.0f ? u1 : u0) + side.b * (side.b > 0.0f ? v1 : v0) + side.c;
+            const float nearest = side.a * (side.a > 0.0f ? piece.u1 : piece.u0) +
+                                  side.b * (side.b > 0.0f ? piece.v1 : piece.v0) + side.c;
             if (nearest < -side.slack)
                 return true;
         }
         return false;
     };
-
-    // The rectangles under the bounds, in every repeat of the texture they reach: the planes of
-    // each, in texture coordinates (none on an axis the rectangle spans whole). Every one under
-    // the bounds counts towards what is worth cutting; only those that can meet the polygon
-    // are kept as pieces.
-    struct SPiece
-    {
-        SPlane planes[4];
-        int count;
-    };
-    const std::int32_t w = std::int32_t(coverage.Width()), h = std::int32_t(coverage.Height());
-    const std::int64_t repeatU0 = std::int64_t(std::floor(lowU / float(w))) - 1;
-    const std::int64_t repeatU1 = std::int64_t(std::floor(highU / float(w))) + 1;
-    const std::int64_t repeatV0 = std::int64_t(std::floor(lowV / float(h))) - 1;
-    const std::int64_t repeatV1 = std::int64_t(std::floor(highV / float(h))) + 1;
-    if ((repeatU1 - repeatU0 + 1) * (repeatV1 - repeatV0 + 1) > 64)
-        return ECut::Whole; // the texture repeats too often under it to be worth cutting
-    std::vector<SPiece>& pieces = ScratchPieces<SPiece>();
-    pieces.clear();
-    size_t under = 0;
-    float shown = 0.0f;
-    const float fw = float(w), fh = float(h);
-    for (const SRect& r : coverage.Rectangles())
-    {
-        const bool allU = r.x1 - r.x0 >= w, allV = r.y1 - r.y0 >= h;
-        // The repeats whose copy of the rectangle can meet the bounds (one more each way for
-        // the rounding; the test below decides).
-        const std::int64_t firstV = allV ? 0 : std::max(repeatV0, std::int64_t(std::floor((lowV - float(r.y1)) / fh)));
-        const std::int64_t lastV = allV ? 0 : std::min(repeatV1, std::int64_t(std::ceil((highV - float(r.y0)) / fh)));
-        const std::int64_t firstU = allU ? 0 : std::max(repeatU0, std::int64_t(std::floor((lowU - float(r.x1)) / fw)));
-        const std::int64_t lastU = allU ? 0 : std::min(repeatU1, std::int64_t(std::ceil((highU - float(r.x0)) / fw)));
-        for (std::int64_t ry = firstV; ry <= lastV; ++ry)
-        {
-            const float y0 = allV ? lowV : float(r.y0 + ry * h), y1 = allV ? highV : float(r.y1 + ry * h);
-            const float oy = std::min(y1, highV) - std::max(y0, lowV);
-            if (!(oy > 0.0f))
-                continue;
-            const float v0 = y0 / height, v1 = y1 / height;
-            for (std::int64_t rx = firstU; rx <= lastU; ++rx)
-            {
-                const float x0 = allU ? lowU : float(r.x0 + rx * w), x1 = allU ? highU : float(r.x1 + rx * w);
-                const float ox = std::min(x1, highU) - std::max(x0, lowU);
-                if (!(ox > 0.0f))
-                    continue;
-                shown += ox * oy;
-                ++under;
-                const float u0 = x0 / width, u1 = x1 / width;
-                if (beyond(u0, u1, v0, v1))
-                    continue;
-                // Written in place: a piece built aside and copied in was read back right after
-                // its stores at a varying index, which stalls the copy.
-                SPiece& piece = pieces.emplace_back();
-                piece.count = 0;
-                if (!allU)
-                {
-                    piece.planes[piece.count++] = SPlane{0, u0, true};
-                    piece.planes[piece.count++] = SPlane{0, u1, false};
-                }
-                if (!allV)
-                {
-                    piece.planes[piece.count++] = SPlane{1, v0, true};
-                    piece.planes[piece.count++] = SPlane{1, v1, false};
-                }
-            }
-        }
-    }
-    const float clear = area - shown;
-    if (clear < leastClearShare * area || clear < leastClearPerPiece * float(under))
-        return ECut::Whole;
 
     // The polygon's values as an affine map of its texture coordinates: a rectangle that lies
     // inside it shares no edge with anything drawn, and its corners are placed by the map.
@@ -455,12 +450,14 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
 
     // Each piece's vertices are made aside (a clipped polygon has at most 8 corners, 3 quads)
     // and appended in one go: the output never holds room that is filled and then cut back.
+    // The room aside holds the first vertex in every place; a piece's vertex only changes its
+    // position and texture coordinates there.
     std::vector<std::uint8_t>& made = ScratchPieces<std::uint8_t>();
-    if (made.size() < size_t(12) * stride)
-        made.resize(size_t(12) * stride);
+    made.resize(size_t(12) * stride);
+    for (size_t i = 0; i < 12; ++i)
+        std::memcpy(made.data() + i * stride, first, stride);
     std::uint8_t* next = made.data();
     auto emit = [&](const SCutPoint& p) {
-        std::memcpy(next, first, stride);
         std::memcpy(next, &p.value[2], 12);
         std::memcpy(next + layout.uvOffset, &p.value[0], 8);
         next += stride;
@@ -471,10 +468,11 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
     };
     for (const SPiece& piece : pieces)
     {
-        if (mapped && piece.count == 4)
+        if (beyond(piece))
+            continue;
+        if (mapped && !piece.allU && !piece.allV)
         {
-            const float u0 = piece.planes[0].edge, u1 = piece.planes[1].edge;
-            const float v0 = piece.planes[2].edge, v1 = piece.planes[3].edge;
+            const float u0 = piece.u0, u1 = piece.u1, v0 = piece.v0, v1 = piece.v1;
             const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
             SCutPoint corners[4];
             bool inside = true;
@@ -504,9 +502,21 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         const SCutPoint* points = polygon.data();
         int kept = count;
         int spare = 0;
-        for (int i = 0; i < piece.count && kept > 0; ++i)
+        SPlane planes[4];
+        int planeCount = 0;
+        if (!piece.allU)
         {
-            const int clipped = ClipPolygon(points, kept, piece.planes[i], buffers[spare].data());
+            planes[planeCount++] = SPlane{0, piece.u0, true};
+            planes[planeCount++] = SPlane{0, piece.u1, false};
+        }
+        if (!piece.allV)
+        {
+            planes[planeCount++] = SPlane{1, piece.v0, true};
+            planes[planeCount++] = SPlane{1, piece.v1, false};
+        }
+        for (int i = 0; i < planeCount && kept > 0; ++i)
+        {
+            const int clipped = ClipPolygon(points, kept, planes[i], buffers[spare].data());
             if (clipped < 0)
                 continue;
             kept = clipped;
