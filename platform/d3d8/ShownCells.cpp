@@ -391,15 +391,21 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
     SSide sides[4];
     int sideCount = 0;
     {
+        // Twice the area, from the first corner (the products stay small next to the
+        // coordinates); a polygon of next to no area for its bounds, whose turn its rounding
+        // could decide, has no sides and loses no piece here.
+        const SCutPoint& o = polygon[0];
         float twiceArea = 0.0f, largest = 1.0f;
         for (int i = 0; i < count; ++i)
         {
             const SCutPoint& p = polygon[size_t(i)];
             const SCutPoint& q = polygon[size_t(i + 1 == count ? 0 : i + 1)];
-            twiceArea += p.value[0] * q.value[1] - q.value[0] * p.value[1];
+            twiceArea += (p.value[0] - o.value[0]) * (q.value[1] - o.value[1]) -
+                         (q.value[0] - o.value[0]) * (p.value[1] - o.value[1]);
             largest = std::max({largest, std::fabs(p.value[0]), std::fabs(p.value[1])});
         }
-        const float turn = twiceArea > 0.0f ? 1.0f : twiceArea < 0.0f ? -1.0f : 0.0f;
+        const float least = 1e-5f * (high[0] - low[0]) * (high[1] - low[1]);
+        const float turn = twiceArea > least ? 1.0f : twiceArea < -least ? -1.0f : 0.0f;
         // Far more than the rounding of the sides and of the clip (a fraction of a texel for
         // any texture size the coverage keeps): a rectangle only this far outside is clipped
         // as before, and whatever the clip leaves of it is drawn.
@@ -415,8 +421,9 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             side.slack = (std::fabs(side.a) + std::fabs(side.b)) * tolerance;
         }
     }
-    // Whether a piece's rectangle lies wholly beyond one of the sides: then the polygon clipped by it is empty (about half the pieces
-    // of a large triangle), and nothing of it is placed or clipped.
+    // Whether a piece's rectangle lies wholly beyond one of the sides: then the polygon clipped
+    // by it is empty (about half the pieces of a large triangle), and nothing of it is placed or
+    // clipped.
     auto beyond = [&](const SPiece& piece) {
         for (int i = 0; i < sideCount; ++i)
         {
