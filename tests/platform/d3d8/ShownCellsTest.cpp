@@ -211,16 +211,18 @@ TEST_F(ShownCellsCut, PiecesAreThePolygonWhereARectangleLiesUnderIt)
         UINT width, height;
         int texels; // random texels that show
         bool wholeRow; // and a whole row of texels (a rectangle as wide as the texture)
+        bool wholeColumn; // and a whole column (a rectangle as high as the texture)
         EShape shape;
     };
     const SCase cases[] = {
-        {"few flakes, triangles", 64, 64, 5, false, EShape::Triangle},
-        {"few flakes, parallelograms", 64, 64, 5, false, EShape::Parallelogram},
-        {"many flakes, triangles", 64, 64, 40, false, EShape::Triangle},
-        {"many flakes, slivers", 64, 64, 40, false, EShape::Sliver},
-        {"a whole row, parallelograms", 64, 64, 8, true, EShape::Parallelogram},
-        {"a whole row, slivers", 64, 64, 8, true, EShape::Sliver},
-        {"a size no multiple of a cell, triangles", 40, 24, 6, false, EShape::Triangle},
+        {"few flakes, triangles", 64, 64, 5, false, false, EShape::Triangle},
+        {"few flakes, parallelograms", 64, 64, 5, false, false, EShape::Parallelogram},
+        {"many flakes, triangles", 64, 64, 40, false, false, EShape::Triangle},
+        {"many flakes, slivers", 64, 64, 40, false, false, EShape::Sliver},
+        {"a whole row, parallelograms", 64, 64, 8, true, false, EShape::Parallelogram},
+        {"a whole row, slivers", 64, 64, 8, true, false, EShape::Sliver},
+        {"a whole column, triangles", 64, 64, 8, false, true, EShape::Triangle},
+        {"a size no multiple of a cell, triangles", 40, 24, 6, false, false, EShape::Triangle},
     };
     std::mt19937 random(20261218u);
     auto uniform = [&](double low, double high) {
@@ -241,6 +243,9 @@ TEST_F(ShownCellsCut, PiecesAreThePolygonWhereARectangleLiesUnderIt)
         if (test.wholeRow)
             for (UINT x = 0; x < test.width; ++x)
                 shown.push_back({x, test.height / 2});
+        if (test.wholeColumn)
+            for (UINT y = 0; y < test.height; ++y)
+                shown.push_back({test.width / 2, y});
         MakeTexture(test.width, test.height, shown);
         ASSERT_TRUE(m_coverage.IsUsable());
         const float width = float(test.width), height = float(test.height);
