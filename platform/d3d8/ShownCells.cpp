@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Internal.h"
@@ -283,6 +284,19 @@ int ClipPolygon(const SCutPoint* in, int count, const SPlane& plane, SCutPoint* 
 }
 
 } // namespace
+
+// How many float steps of the largest value two sums may differ by: a turned corner misses by up
+// to three; a plainly skewed quad misses by thousands.
+constexpr double kSumSteps = 8.0;
+
+bool SumsAlike(float a, float b, float c, float d)
+{
+    // In double, so that the comparison adds no rounding of its own.
+    const double difference = std::fabs((double(a) + double(b)) - (double(c) + double(d)));
+    const double largest = std::max({std::fabs(double(a)), std::fabs(double(b)), std::fabs(double(c)),
+                                     std::fabs(double(d))});
+    return difference <= kSumSteps * double(std::numeric_limits<float>::epsilon()) * largest;
+}
 
 ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout& layout,
                 const CTextureCoverage& coverage, float leastClearShare, float leastClearPerPiece,

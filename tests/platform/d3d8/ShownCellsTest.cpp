@@ -21,6 +21,7 @@ using Platform::D3D8Impl::CTextureCoverage;
 using Platform::D3D8Impl::CutPolygon;
 using Platform::D3D8Impl::ECut;
 using Platform::D3D8Impl::SCutLayout;
+using Platform::D3D8Impl::SumsAlike;
 using SRect = CTextureCoverage::SRect;
 
 constexpr UINT kCell = CTextureCoverage::kCell;
@@ -476,6 +477,61 @@ TEST_F(ShownCellsCut, EachShownTexelShowsTheCellsOfItsNeighbours)
                 << built[i].x0 << "," << built[i].y0 << "-" << built[i].x1 << "," << built[i].y1 << " instead of "
                 << expected[i].x0 << "," << expected[i].y0 << "-" << expected[i].x1 << "," << expected[i].y1;
     }
+}
+
+// Opposite corners of a quad sum alike when it is a parallelogram: exactly when its corners were
+// given, within a few float steps when they were computed (a screen quad turned about its centre,
+// as a swaying layer is); a quad with one corner moved is no parallelogram however little.
+TEST(ShownCellsParallelogram, OppositeCornersSumAlikeUpToRoundingOnly)
+{
+    struct SCase
+    {
+        const char* name;
+        float a, b, c, d;
+        bool alike;
+    };
+    const float big = 1024.0f;
+    const SCase cases[] = {
+        {"exact", 0.0f, 1.5f, 0.5f, 1.0f, true},
+        {"exact, all zero", 0.0f, 0.0f, 0.0f, 0.0f, true},
+        {"one step of the largest", big, 3.0f, std::nextafter(big, 2048.0f), 3.0f, true},
+        {"three steps of the largest", -big, 7.0f, -std::nextafter(std::nextafter(std::nextafter(big, 0.0f), 0.0f), 0.0f),
+         7.0f, true},
+        {"a hundredth of a pixel off on a screen", 0.0f, big, big, 0.01f, false},
+        {"one in ten thousand off", 1.0f, 1.0f, 1.0f, 1.0001f, false},
+        {"a corner moved at zero", 0.0f, 0.0f, 0.0f, 1e-30f, false},
+        {"not a number", 0.0f, std::nanf(""), 0.0f, 0.0f, false},
+        {"infinite", 0.0f, INFINITY, 0.0f, INFINITY, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(SumsAlike(c.a, c.b, c.c, c.d), c.alike) << c.name;
+
+    // Screen-sized quads turned by small angles about their centre, in float: every one is a
+    // parallelogram, and some of them miss the exact sums (else the case would show nothing).
+    int inexact = 0;
+    for (float angle = -0.05f; angle <= 0.05f; angle += 0.0037f)
+        for (const std::array<float, 4>& quad : {std::array<float, 4>{512.0f, 384.0f, 1024.0f, 768.0f},
+                                                 std::array<float, 4>{960.0f, 540.0f, 1920.0f, 1080.0f},
+                                                 std::array<float, 4>{0.8f, 0.5f, 1.6f, 1.0f}})
+        {
+            const float cosine = std::cos(angle), sine = std::sin(angle);
+            float x[4], y[4];
+            const float halfW = quad[2] * 0.5f, halfH = quad[3] * 0.5f;
+            const float dx[4] = {-halfW, halfW, halfW, -halfW}, dy[4] = {-halfH, -halfH, halfH, halfH};
+            for (int k = 0; k < 4; ++k)
+            {
+                x[k] = quad[0] + (dx[k] * cosine - dy[k] * sine);
+                y[k] = quad[1] + (dx[k] * sine + dy[k] * cosine);
+            }
+            for (const float* v : {x, y})
+            {
+                inexact += v[0] + v[2] != v[1] + v[3];
+                EXPECT_TRUE(SumsAlike(v[0], v[2], v[1], v[3])) << "angle " << angle << " size " << quad[2];
+                // One corner moved by a thousandth of the quad's size: no parallelogram.
+                EXPECT_FALSE(SumsAlike(v[0], v[2], v[1], v[3] + quad[2] * 1e-3f)) << "angle " << angle;
+            }
+        }
+    EXPECT_GT(inexact, 0);
 }
 
 } // namespace
