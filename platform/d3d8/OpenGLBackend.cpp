@@ -2197,8 +2197,8 @@ private:
     }
 
     // Whether the two triangles at `order` share an edge and make a parallelogram over which
-    // position and texture coordinates are linear (opposite corners sum alike, exactly); its
-    // corners then in order round it.
+    // position and texture coordinates are linear (opposite corners sum alike, but for
+    // rounding); its corners then in order round it.
     static bool Parallelogram(const std::uint32_t* order, const std::uint8_t* data, UINT stride, UINT uvOffset,
                               const std::uint8_t* corners[4])
     {
@@ -2231,7 +2231,7 @@ private:
             std::memcpy(&b, at(s) + offset, 4);
             std::memcpy(&c, at(p) + offset, 4);
             std::memcpy(&d, at(q) + offset, 4);
-            if (!(a + b == c + d))
+            if (!SumsAlike(a, b, c, d))
                 return false;
         }
         corners[0] = at(r), corners[1] = at(p), corners[2] = at(s), corners[3] = at(q);
