@@ -2197,11 +2197,15 @@ private:
     }
 
     // Whether the two triangles at `order` share an edge and make a parallelogram over which
-    // position and texture coordinates are linear (opposite corners sum alike, exactly); its
-    // corners then in order round it.
+    // position and texture coordinates are linear (opposite corners sum alike, but for
+    // rounding); its corners then in order round it.
     static bool Parallelogram(const std::uint32_t* order, const std::uint8_t* data, UINT stride, UINT uvOffset,
                               const std::uint8_t* corners[4])
     {
+        auto at = [&](std::uint32_t index) { return data + static_cast<size_t>(index) * stride; };
+        // A corner is shared when the other triangle has it, by index or (a list drawn without
+        // indices) as a vertex of the same bytes.
+        auto same = [&](std::uint32_t i, std::uint32_t j) { return i == j || std::memcmp(at(i), at(j), stride) == 0; };
         // The vertex of each triangle that the other lacks.
         int lone[2] = {-1, -1};
         for (int t = 0; t < 2; ++t)
@@ -2210,7 +2214,7 @@ private:
             {
                 const std::uint32_t index = order[3 * t + k];
                 const std::uint32_t* other = order + 3 * (1 - t);
-                if (index != other[0] && index != other[1] && index != other[2])
+                if (!same(index, other[0]) && !same(index, other[1]) && !same(index, other[2]))
                 {
                     if (lone[t] >= 0)
                         return false;
@@ -2223,7 +2227,6 @@ private:
         // Round the first triangle from its lone corner: lone, next, the second's lone, last.
         const std::uint32_t r = order[lone[0]], p = order[(lone[0] + 1) % 3], q = order[(lone[0] + 2) % 3];
         const std::uint32_t s = order[3 + lone[1]];
-        auto at = [&](std::uint32_t index) { return data + static_cast<size_t>(index) * stride; };
         for (UINT offset : {0u, 4u, 8u, uvOffset, uvOffset + 4})
         {
             float a, b, c, d;
@@ -2231,7 +2234,7 @@ private:
             std::memcpy(&b, at(s) + offset, 4);
             std::memcpy(&c, at(p) + offset, 4);
             std::memcpy(&d, at(q) + offset, 4);
-            if (!(a + b == c + d))
+            if (!SumsAlike(a, b, c, d))
                 return false;
         }
         corners[0] = at(r), corners[1] = at(p), corners[2] = at(s), corners[3] = at(q);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Internal.h"
@@ -284,6 +285,19 @@ int ClipPolygon(const SCutPoint* in, int count, const SPlane& plane, SCutPoint* 
 
 } // namespace
 
+// How many float steps of the largest value two sums may differ by: a turned corner misses by up
+// to three; a plainly skewed quad misses by thousands.
+constexpr double kSumSteps = 8.0;
+
+bool SumsAlike(float a, float b, float c, float d)
+{
+    // In double, so that the comparison adds no rounding of its own.
+    const double difference = std::fabs((double(a) + double(b)) - (double(c) + double(d)));
+    const double largest = std::max({std::fabs(double(a)), std::fabs(double(b)), std::fabs(double(c)),
+                                     std::fabs(double(d))});
+    return difference <= kSumSteps * double(std::numeric_limits<float>::epsilon()) * largest;
+}
+
 ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout& layout,
                 const CTextureCoverage& coverage, float leastClearShare, float leastClearPerPiece,
                 std::vector<std::uint8_t>& out)
@@ -319,12 +333,12 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         std::fabs(lowV) > 1e7f || std::fabs(highV) > 1e7f)
         return ECut::Whole;
 
-    // The rectangles under the bounds, in every repeat of the texture they reach: the planes of
-    // each, in texture coordinates (none on an axis the rectangle spans whole).
+    // The rectangles under the bounds, in every repeat of the texture they reach, in texture
+    // coordinates (on an axis the rectangle spans whole, the bounds: no plane cuts there).
     struct SPiece
     {
-        SPlane planes[4];
-        int count;
+        float u0, u1, v0, v1;
+        bool allU, allV;
     };
     const std::int32_t w = std::int32_t(coverage.Width()), h = std::int32_t(coverage.Height());
     const std::int64_t repeatU0 = std::int64_t(std::floor(lowU / float(w))) - 1;
@@ -341,44 +355,100 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
     {
         const bool allU = r.x1 - r.x0 >= w, allV = r.y1 - r.y0 >= h;
         // The repeats whose copy of the rectangle can meet the bounds (one more each way for
-        // the rounding; the test below decides).
+        // the rounding; the tests below decide).
         const std::int64_t firstV = allV ? 0 : std::max(repeatV0, std::int64_t(std::floor((lowV - float(r.y1)) / fh)));
         const std::int64_t lastV = allV ? 0 : std::min(repeatV1, std::int64_t(std::ceil((highV - float(r.y0)) / fh)));
         const std::int64_t firstU = allU ? 0 : std::max(repeatU0, std::int64_t(std::floor((lowU - float(r.x1)) / fw)));
         const std::int64_t lastU = allU ? 0 : std::min(repeatU1, std::int64_t(std::ceil((highU - float(r.x0)) / fw)));
+        // The columns met, the same in every row: found once (no more than the repeats
+        // allowed above).
+        struct SColumn
+        {
+            float overlap, u0, u1;
+        };
+        SColumn columns[64];
+        int columnCount = 0;
+        for (std::int64_t rx = firstU; rx <= lastU && columnCount < 64; ++rx)
+        {
+            const float x0 = allU ? lowU : float(r.x0 + rx * w), x1 = allU ? highU : float(r.x1 + rx * w);
+            const float ox = std::min(x1, highU) - std::max(x0, lowU);
+            if (ox > 0.0f)
+                columns[columnCount++] = SColumn{ox, x0 / width, x1 / width};
+        }
+        if (columnCount == 0)
+            continue;
         for (std::int64_t ry = firstV; ry <= lastV; ++ry)
         {
             const float y0 = allV ? lowV : float(r.y0 + ry * h), y1 = allV ? highV : float(r.y1 + ry * h);
             const float oy = std::min(y1, highV) - std::max(y0, lowV);
             if (!(oy > 0.0f))
                 continue;
-            for (std::int64_t rx = firstU; rx <= lastU; ++rx)
+            const float v0 = y0 / height, v1 = y1 / height;
+            for (int k = 0; k < columnCount; ++k)
             {
-                const float x0 = allU ? lowU : float(r.x0 + rx * w), x1 = allU ? highU : float(r.x1 + rx * w);
-                const float ox = std::min(x1, highU) - std::max(x0, lowU);
-                if (!(ox > 0.0f))
-                    continue;
-                shown += ox * oy;
-                // Written in place: a piece built aside and copied in was read back right after
-                // its stores at a varying index, which stalls the copy.
-                SPiece& piece = pieces.emplace_back();
-                piece.count = 0;
-                if (!allU)
-                {
-                    piece.planes[piece.count++] = SPlane{0, x0 / width, true};
-                    piece.planes[piece.count++] = SPlane{0, x1 / width, false};
-                }
-                if (!allV)
-                {
-                    piece.planes[piece.count++] = SPlane{1, y0 / height, true};
-                    piece.planes[piece.count++] = SPlane{1, y1 / height, false};
-                }
+                const SColumn& column = columns[k];
+                shown += column.overlap * oy;
+                pieces.push_back(SPiece{column.u0, column.u1, v0, v1, allU, allV});
             }
         }
     }
     const float clear = area - shown;
     if (clear < leastClearShare * area || clear < leastClearPerPiece * float(pieces.size()))
         return ECut::Whole;
+
+    // The polygon's sides as lines in texture coordinates, each with the polygon on the side
+    // where a * u + b * v + c >= 0 (none when it has no area to turn round).
+    struct SSide
+    {
+        float a, b, c, slack;
+    };
+    SSide sides[4];
+    int sideCount = 0;
+    {
+        // Twice the area, from the first corner (the products stay small next to the
+        // coordinates); a polygon of next to no area for its bounds, whose turn its rounding
+        // could decide, has no sides and loses no piece here.
+        const SCutPoint& o = polygon[0];
+        float twiceArea = 0.0f, largest = 1.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            const SCutPoint& p = polygon[size_t(i)];
+            const SCutPoint& q = polygon[size_t(i + 1 == count ? 0 : i + 1)];
+            twiceArea += (p.value[0] - o.value[0]) * (q.value[1] - o.value[1]) -
+                         (q.value[0] - o.value[0]) * (p.value[1] - o.value[1]);
+            largest = std::max({largest, std::fabs(p.value[0]), std::fabs(p.value[1])});
+        }
+        const float least = 1e-5f * (high[0] - low[0]) * (high[1] - low[1]);
+        const float turn = twiceArea > least ? 1.0f : twiceArea < -least ? -1.0f : 0.0f;
+        // Far more than the rounding of the sides and of the clip (a fraction of a texel for
+        // any texture size the coverage keeps): a rectangle only this far outside is clipped
+        // as before, and whatever the clip leaves of it is drawn.
+        const float tolerance = 1e-4f * largest;
+        for (int i = 0; i < count && turn != 0.0f; ++i)
+        {
+            const SCutPoint& p = polygon[size_t(i)];
+            const SCutPoint& q = polygon[size_t(i + 1 == count ? 0 : i + 1)];
+            SSide& side = sides[sideCount++];
+            side.a = -(q.value[1] - p.value[1]) * turn;
+            side.b = (q.value[0] - p.value[0]) * turn;
+            side.c = -(side.a * p.value[0] + side.b * p.value[1]);
+            side.slack = (std::fabs(side.a) + std::fabs(side.b)) * tolerance;
+        }
+    }
+    // Whether a piece's rectangle lies wholly beyond one of the sides: then the polygon clipped
+    // by it is empty (about half the pieces of a large triangle), and nothing of it is placed or
+    // clipped.
+    auto beyond = [&](const SPiece& piece) {
+        for (int i = 0; i < sideCount; ++i)
+        {
+            const SSide& side = sides[i];
+            const float nearest = side.a * (side.a > 0.0f ? piece.u1 : piece.u0) +
+                                  side.b * (side.b > 0.0f ? piece.v1 : piece.v0) + side.c;
+            if (nearest < -side.slack)
+                return true;
+        }
+        return false;
+    };
 
     // The polygon's values as an affine map of its texture coordinates: a rectangle that lies
     // inside it shares no edge with anything drawn, and its corners are placed by the map.
@@ -399,22 +469,31 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         return s >= 0.0f && t >= 0.0f && (count == 4 ? s <= 1.0f && t <= 1.0f : s + t <= 1.0f);
     };
 
-    // Room for every piece: a clipped polygon has at most 8 corners, 3 quads.
-    const size_t begin = out.size();
-    out.resize(begin + pieces.size() * 12 * stride);
-    std::uint8_t* next = out.data() + begin;
+    // Each piece's vertices are made aside (a clipped polygon has at most 8 corners, 3 quads)
+    // and appended in one go: the output never holds room that is filled and then cut back.
+    // The room aside holds the first vertex in every place; a piece's vertex only changes its
+    // position and texture coordinates there.
+    std::vector<std::uint8_t>& made = ScratchPieces<std::uint8_t>();
+    made.resize(size_t(12) * stride);
+    for (size_t i = 0; i < 12; ++i)
+        std::memcpy(made.data() + i * stride, first, stride);
+    std::uint8_t* next = made.data();
     auto emit = [&](const SCutPoint& p) {
-        std::memcpy(next, first, stride);
         std::memcpy(next, &p.value[2], 12);
         std::memcpy(next + layout.uvOffset, &p.value[0], 8);
         next += stride;
     };
+    auto append = [&] {
+        out.insert(out.end(), made.data(), next);
+        next = made.data();
+    };
     for (const SPiece& piece : pieces)
     {
-        if (mapped && piece.count == 4)
+        if (beyond(piece))
+            continue;
+        if (mapped && !piece.allU && !piece.allV)
         {
-            const float u0 = piece.planes[0].edge, u1 = piece.planes[1].edge;
-            const float v0 = piece.planes[2].edge, v1 = piece.planes[3].edge;
+            const float u0 = piece.u0, u1 = piece.u1, v0 = piece.v0, v1 = piece.v1;
             const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
             SCutPoint corners[4];
             bool inside = true;
@@ -435,6 +514,7 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
                 static const int kOrder[2][4] = {{0, 3, 2, 1}, {0, 1, 2, 3}};
                 for (int i : kOrder[det > 0.0f ? 1 : 0])
                     emit(corners[i]);
+                append();
                 continue;
             }
         }
@@ -443,9 +523,21 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         const SCutPoint* points = polygon.data();
         int kept = count;
         int spare = 0;
-        for (int i = 0; i < piece.count && kept > 0; ++i)
+        SPlane planes[4];
+        int planeCount = 0;
+        if (!piece.allU)
         {
-            const int clipped = ClipPolygon(points, kept, piece.planes[i], buffers[spare].data());
+            planes[planeCount++] = SPlane{0, piece.u0, true};
+            planes[planeCount++] = SPlane{0, piece.u1, false};
+        }
+        if (!piece.allV)
+        {
+            planes[planeCount++] = SPlane{1, piece.v0, true};
+            planes[planeCount++] = SPlane{1, piece.v1, false};
+        }
+        for (int i = 0; i < planeCount && kept > 0; ++i)
+        {
+            const int clipped = ClipPolygon(points, kept, planes[i], buffers[spare].data());
             if (clipped < 0)
                 continue;
             kept = clipped;
@@ -461,8 +553,8 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             emit(points[i + 1]);
             emit(points[std::min(i + 2, kept - 1)]);
         }
+        append();
     }
-    out.resize(size_t(next - out.data()));
     return ECut::Pieces;
 }
 

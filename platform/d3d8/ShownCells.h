@@ -93,6 +93,12 @@ enum class ECut
 // addressing), when the pieces leave clear at least `leastClearShare` of the texels under the
 // bounds of the polygon's texture coordinates and at least `leastClearPerPiece` clear texels for
 // each piece.
+// Whether a + b and c + d (the sums of a value at opposite corners of a quad) are the same but
+// for the rounding of values of their size: a few float steps of the largest. Corners that were
+// computed (turned, scaled) rather than given miss the exact sum by a step or two, and the quad is
+// still one parallelogram for the cut.
+bool SumsAlike(float a, float b, float c, float d);
+
 ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout& layout,
                 const CTextureCoverage& coverage, float leastClearShare, float leastClearPerPiece,
                 std::vector<std::uint8_t>& out);
