@@ -1080,8 +1080,10 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
     constexpr UINT kWidth = 320, kHeight = 240;
     // The frame with `layers` layers drawn (each read back before the next when `oneByOne`),
     // whether every layer was cut, and the library's calls for the layers.
-    std::uint64_t layerCalls = 0;
-    auto frame = [&](bool cut, UINT layers, bool oneByOne, bool& wasCut) {
+    std::uint64_t layerCalls = 0, layerBytes = 0;
+    // `apart`: the second triangle's corners on the diagonal at a depth of -0 (the same point in
+    // other bytes), so that the layer's triangles share no vertex and are cut one by one.
+    auto frame = [&](bool cut, UINT layers, bool oneByOne, bool& wasCut, bool apart = false) {
         D3D8Config config;
         config.backend = D3D8Backend::OpenGL;
         config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -1130,7 +1132,8 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         const struct
         {
             int x, y, radius;
-        } flakes[] = {{40, 50, 3}, {130, 60, 2}, {200, 180, 4}, {0, 0, 3}, {90, 250, 2}, {160, 120, 1}};
+        } flakes[] = {{40, 50, 3},  {130, 60, 2}, {200, 180, 4}, {0, 0, 3},
+                      {90, 250, 2}, {160, 120, 1}, {149, 213, 3}}; // the last under the layer's diagonal
         for (const auto& f : flakes)
             for (int dy = -f.radius; dy <= f.radius; ++dy)
                 for (int dx = -f.radius; dx <= f.radius; ++dx)
@@ -1168,6 +1171,8 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
                                             corner(float(kWidth), float(kHeight)),
                                             corner(0, float(kHeight))};
             all.insert(all.end(), std::begin(layer), std::end(layer));
+            if (apart)
+                all[all.size() - 3].z = all[all.size() - 2].z = -0.0f;
         }
         IDirect3DVertexBuffer8* buffer = nullptr;
         EXPECT_EQ(device->CreateVertexBuffer(UINT(all.size() * sizeof(SSpriteVertex)), D3DUSAGE_WRITEONLY, kSpriteFvf,
@@ -1203,6 +1208,7 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         const D3D8BackendStatistics after = GetD3D8BackendStatistics(device);
         wasCut = after.cutDraws == before.cutDraws + layers;
         layerCalls = after.batches - before.batches;
+        layerBytes = after.bufferBytesUploaded - before.bufferBytesUploaded;
         EXPECT_EQ(device->EndScene(), D3D_OK);
         device->SetStreamSource(0, nullptr, 0);
         device->SetTexture(0, nullptr);
@@ -1216,6 +1222,7 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
     };
     bool cut = false, whole = true;
     const std::vector<D3DCOLOR> cutPixels = frame(true, 1, false, cut);
+    const std::uint64_t joinedBytes = layerBytes;
     const std::vector<D3DCOLOR> wholePixels = frame(false, 1, false, whole);
     EXPECT_TRUE(cut) << "the layer was drawn where its texture shows";
     EXPECT_FALSE(whole);
@@ -1228,6 +1235,16 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         snowy += ((wholePixels[i] >> 8) & 0xFFu) > 0xD0u ? 1 : 0; // greener than any stripe: a flake
     }
     EXPECT_GT(snowy, 20u) << "the flakes show";
+
+    // The layer's two triangles (a list without indices: the corners they share are vertices of
+    // the same bytes, not the same index) are cut as one four-cornered shape: fewer pieces than
+    // the triangles cut one by one, which adds the pieces along the diagonal.
+    bool apartCut = false;
+    const std::vector<D3DCOLOR> apartPixels = frame(true, 1, false, apartCut, true);
+    EXPECT_TRUE(apartCut);
+    EXPECT_GT(joinedBytes, 0u);
+    EXPECT_LT(joinedBytes, layerBytes) << "the layer's triangles were cut one by one";
+    EXPECT_TRUE(apartPixels == wholePixels) << "cut one by one, the triangles leave the whole layer's pixels too";
 
     bool inARowCut = false, oneByOneCut = false;
     const std::vector<D3DCOLOR> inARow = frame(true, 3, false, inARowCut);
