@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 using Engine::ref_ptr;
 using GameScreenTest::CGameScreenFixture;
+
+constexpr int32_t kGoalsButton = 4003;
 
 class PanThenClick : public CGameScreenFixture
 {
@@ -56,6 +59,9 @@ struct SCase
     // Where the pan runs: grabbed on the object itself (which then stays under the pointer),
     // from the middle of the view to another point of the world, or up onto the dashboard strip.
     enum EPan { OnObject, Elsewhere, ToStrip } pan;
+    // The goals list opened by its dashboard button and closed by its corner button just before
+    // the pan (the list takes the focus while it shows).
+    bool goalsFirst = false;
 };
 
 TEST_F(PanThenClick, TheFirstLeftClickAfterARightButtonPanSendsTheGuestToTheObject)
@@ -70,12 +76,14 @@ TEST_F(PanThenClick, TheFirstLeftClickAfterARightButtonPanSendsTheGuestToTheObje
         {"press while held, grabbed on the object", EOrder::PressWhileHeld, SCase::OnObject},
         {"click after, pan ended on the strip", EOrder::ClickAfter, SCase::ToStrip},
         {"all in one step, pan ended on the strip", EOrder::AllInOneStep, SCase::ToStrip},
+        {"click after, goals list shown and closed first", EOrder::ClickAfter, SCase::Elsewhere, true},
+        {"all in one step, goals list shown and closed first", EOrder::AllInOneStep, SCase::Elsewhere, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        Level()->inputEnabled = true;
+        EnableDashboardAndInput();
         const ref_ptr<HotelObjects::CHotelUnit> guest = Level()->Units().GetSelectedUnit();
         ASSERT_TRUE(guest.IsAlive());
         Engine::Geometry::CPoint world;
@@ -83,6 +91,14 @@ TEST_F(PanThenClick, TheFirstLeftClickAfterARightButtonPanSendsTheGuestToTheObje
         ASSERT_TRUE(FindObjectPoint(c.pan == SCase::ToStrip ? 420 : 160, world)) << "the view holds an object to use";
         RunFor(0.5);
         ASSERT_EQ(guest->GetPattern(), nullptr) << "the guest stands still before the click";
+        if (c.goalsFirst) {
+            ClickControl(Controls(), kGoalsButton);
+            CHotelGoalsDlg* goals = Game()->GetMenu()->Dialogs().GetGoalsDlg();
+            ASSERT_TRUE(Game()->GetMenu()->IsGoalsDlgShowing());
+            ClickControl(goals, CHotelGoalsDlg::kCornerButton);
+            ASSERT_FALSE(goals->HasStyle(Engine::Controls::STYLE_VISIBLE));
+            ASSERT_EQ(guest->GetPattern(), nullptr);
+        }
 
         // The pan: pressed, moved in steps (the view follows the pointer), let go.
         const Engine::Geometry::CVector2 before = Level()->Camera().GetCameraPoint(false);
