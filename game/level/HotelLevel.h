@@ -283,6 +283,9 @@ public:
     // Runs the tutorial's step unless it is through; done receives the step's done byte.
     void UpdateTutorial(bool& done, double t, double dt);
     void UpdateScrollLimits();
+    // The message the game screen may start now (-1: none may): a replay at once; otherwise not
+    // while a conversation of the tutorial runs, then in the final cut at once, and in play
+    // once nothing flies into the inventory.
     int32_t GetPendingVideoId() const;
     // A quest or an item asks for the video message of that id; the game screen plays it once
     // nothing flies into the inventory any more.

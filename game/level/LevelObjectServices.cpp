@@ -40,7 +40,15 @@ void CHotelLevel::UpdateScrollLimits()
 int32_t CHotelLevel::GetPendingVideoId() const
 {
     const int32_t mode = GetScreenMode();
-    if (m_videos.IsReplay() || mode == kModeFinalCut)
+    if (m_videos.IsReplay())
+        return m_videos.GetRequestedId();
+    // One talk at a time: while a conversation of the tutorial is being said over the world,
+    // a message that became due waits until its last line has gone. Started at once, the
+    // message would freeze the conversation's balloon on screen under its own lines. The
+    // tutorial goes on in play and in the final cut, so the conversation does end.
+    if (m_tutorial && !m_tutorial->IsFinished() && m_tutorial->IsCurrentStepTalk())
+        return -1;
+    if (mode == kModeFinalCut)
         return m_videos.GetRequestedId();
     if (mode != kModePlay)
         return -1;

@@ -12,6 +12,7 @@
 
 #include "game/level/HotelScroller.h"
 #include "game/quests/HotelQuestManager.h"
+#include "game/quests/Tutorial.h"
 #include "game/shell/HotelConfig.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/support/DeviceMode.h"
@@ -87,6 +88,11 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     ASSERT_TRUE(level);
     auto* quests = dynamic_cast<CHotelQuestManager*>(level->GetQuestManager());
     ASSERT_TRUE(quests);
+    // At the story's end the tutorial's lessons are long over (its opening conversation, due a
+    // few seconds into a new game, would hold the final cut's messages until clicked through).
+    auto* tutorial = dynamic_cast<CHotelTutorial*>(level->GetTutorial());
+    ASSERT_TRUE(tutorial);
+    tutorial->current = int32_t(tutorial->steps.size());
     // The story's last stage with every quest done: the quest manager ends the story.
     quests->currentStage = int32_t(quests->stages.size()) - 1;
     for (const auto& quest : quests->GetCurrentStage()->quests)

@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/io/Locale.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/quests/HotelQuestManager.h"
+#include "game/quests/Tutorial.h"
+#include "game/quests/TutorialStepTalk.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/ui/MenuBaloon.h"
@@ -202,6 +206,11 @@ TEST_F(VideoMessages, MessagesWithoutALineAreRefusedAndMoreThanFiveSpeakersKeepF
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
+    // The tutorial's lessons are over: its opening conversation, due a few seconds in, would
+    // hold the later messages until it had been clicked through (one talk at a time).
+    auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+    ASSERT_TRUE(tutorial);
+    tutorial->current = int32_t(tutorial->steps.size());
     // No line at all, and a line of a speaker without any text: neither can be shown.
     AddMessage(4243, {"3"});
     for (int32_t id : {4242, 4243}) {
@@ -281,6 +290,102 @@ TEST_F(VideoMessages, AMessageWaitsUntilTheLevelsFadeHasEnded)
     NextLine();
     EXPECT_EQ(Game()->GetMode(), kModePlay);
 }
+
+// The tutorial's conversation at the desk and a message fall due together (the quest before
+// the conversation and one that carries a message done in the same step), or the message
+// while the conversation's first line is on screen (the final cut's radio message reached with
+// the conversation still on). One talk at a time: the conversation is said to its end, then
+// the message plays; at no step is a talk balloon of the world on screen under the message's
+// dialog, in play or in the final cut.
+class MessageAndConversation : public VideoMessages,
+                               public ::testing::WithParamInterface<std::tuple<int32_t, bool>>
+{
+};
+
+TEST_P(MessageAndConversation, TheMessageWaitsUntilTheConversationHasBeenSaid)
+{
+    {
+        const auto [mode, duringTheFirstLine] = GetParam();
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+        ASSERT_TRUE(tutorial);
+        constexpr const char* kDeskTalk = "UNIT_TALK_INTRO_3_";
+        size_t talkStep = tutorial->steps.size();
+        for (size_t i = 0; i < tutorial->steps.size(); ++i)
+            if (auto* talk = Engine::DynamicCast<CHotelUnitTalk>(tutorial->steps[i].Get()))
+                if (std::string(talk->linePrefix.c_str()) == kDeskTalk)
+                    talkStep = i;
+        ASSERT_LT(talkStep, tutorial->steps.size());
+        ASSERT_TRUE(Level()->Talk().GetReceptionist());
+        ASSERT_FALSE(Level()->Talk().IsAnyoneTalking());
+        std::vector<std::string> expected;
+        for (int n = 0; n < 3; ++n)
+            expected.emplace_back(
+                GetHotelLocale()->FindString(Engine::FormatString("%s%d", kDeskTalk, n).c_str()).c_str());
+        expected.emplace_back("Is anybody there?");
+        expected.emplace_back("We hear you.");
+        AddMessage(4248, {"1 Is anybody there?", "2 We hear you."});
+
+        if (mode != kModePlay) {
+            Game()->SetMode(mode);
+            Step();
+            ASSERT_EQ(Game()->GetMode(), mode);
+        }
+        tutorial->current = int32_t(talkStep);
+        for (int i = 0; i < 20 && duringTheFirstLine && !Level()->Talk().IsAnyoneTalking(); ++i)
+            Step();
+        ASSERT_EQ(Level()->Talk().IsAnyoneTalking(), duringTheFirstLine);
+        Level()->VideoMessages().Request(4248);
+
+        // What is said, in order: the world's talk balloons and the message's lines.
+        std::vector<std::string> said;
+        auto note = [&](const std::string& text) {
+            if (!text.empty() && (said.empty() || said.back() != text))
+                said.push_back(text);
+        };
+        auto look = [&] {
+            const bool message = Game()->GetMode() == kModeVideo;
+            ASSERT_FALSE(message && Level()->Talk().IsAnyoneTalking())
+                << "a talk balloon under the message's dialog: \""
+                << Level()->Talk().GetReceptionist()->balloon.text.c_str() << "\"";
+            if (HotelObjects::CHotelActorObject* desk = Level()->Talk().GetReceptionist(); desk->balloon.IsShown())
+                note(desk->balloon.text.c_str());
+            for (const auto& [id, unit] : Level()->Units().GetUnits())
+                if (unit->talkBalloon.IsShown())
+                    note(unit->talkBalloon.text.c_str());
+            const int32_t line = Level()->VideoMessages().GetLineIndex();
+            if (message && line >= 0 && size_t(line) < Level()->VideoMessages().GetLines().size())
+                note(Level()->VideoMessages().GetLines()[size_t(line)].text.c_str());
+        };
+        auto over = [&] {
+            return tutorial->current > int32_t(talkStep) && Level()->VideoMessages().GetRequestedId() == 0 &&
+                   Game()->GetMode() != kModeVideo;
+        };
+        for (int round = 0; round < 40 && !over(); ++round) {
+            for (int i = 0; i < 12; ++i) {
+                Step();
+                look();
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            MoveTo(512, 300);
+            Step();
+            Button(512, 300, true);
+            Step();
+            look();
+            Button(512, 300, false);
+            Step();
+            look();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        EXPECT_TRUE(over()) << "step " << tutorial->current << " mode " << Game()->GetMode();
+        EXPECT_EQ(said, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlayAndInTheFinalCut, MessageAndConversation,
+                         ::testing::Combine(::testing::Values(kModePlay, HotelGameScreen::kModeFinalCut),
+                                            ::testing::Bool()));
 
 TEST_F(VideoMessages, AFirstViewingGivesTheObjectAsAPaperAndAReplayGivesNothing)
 {
