@@ -57,6 +57,29 @@ protected:
     // One frame on grey with what `draw` queues, then the check on the back buffer.
     template <class TDraw, class TCheck>
     void Frame(TDraw draw, TCheck check) { DrawOnGrey(draw, check); }
+    // The unit's talk balloon saying "Hi" in one line, fully popped in.
+    static CUnitTalkBalloon& OneLineTalk(CHotelUnit& unit)
+    {
+        CUnitTalkBalloon& balloon = unit.talkBalloon;
+        balloon.text = "Hi";
+        balloon.textHeight = 20;
+        balloon.textWidth = 20;
+        balloon.popIn = 1.0f;
+        return balloon;
+    }
+    // One frame with the unit's talk balloon, then the check.
+    template <class TCheck>
+    void TalkFrame(CHotelUnit& unit, TCheck check)
+    {
+        Engine::Geometry::CRect rect;
+        unit.GetRect(rect, false);
+        Frame(
+            [&](Engine::Graphics::CDrawQueue& queue) {
+                DrawTalkBalloon(*m_level, unit.talkBalloon, queue, unit.position.x, unit.position.y, float(rect.top),
+                                float(rect.bottom));
+            },
+            check);
+    }
     uint32_t At(int32_t x, int32_t y) { return BackBufferPixel(x, y) & 0xFFFFFFu; }
     bool IsBackground(int32_t x, int32_t y) { return Near(At(x, y), kBackground, 6); }
     // The first and last rows of the column between from and to that are not background.
@@ -215,43 +238,27 @@ TEST_F(UnitBalloonsD3D8, APlusTextShowsItsPictureOnTheWarmerPaper)
 TEST_F(UnitBalloonsD3D8, AOneLineTalkBalloonIs133PixelsHigh)
 {
     CHotelUnit& unit = Place(kFirstCharacterId);
-    CUnitTalkBalloon& balloon = unit.talkBalloon;
-    balloon.text = "Hi";
-    balloon.textHeight = 20;
-    balloon.textWidth = 20;
-    balloon.popIn = 1.0f;
+    CUnitTalkBalloon& balloon = OneLineTalk(unit);
     // 220 wide, shifted by UNIT_TALK_BALOON_OFFSET (-40): x 248 to 468, bottom at row 410; the
     // tail's tip lies 0.35 of the way across.
-    Engine::Geometry::CRect rect;
-    unit.GetRect(rect, false);
-    Frame(
-        [&](Engine::Graphics::CDrawQueue& queue) {
-            DrawTalkBalloon(*m_level, balloon, queue, unit.position.x, unit.position.y, float(rect.top),
-                            float(rect.bottom));
-        },
-        [&] {
-            const int32_t tip = 248 + int32_t(DemoGame::kTalkBalloonWidth * 0.35);
-            const auto [top, bottom] = Rows(tip, 200, 480);
-            EXPECT_NEAR(top, 410 - 133, 3);
-            EXPECT_NEAR(bottom, 410, 3);
-            const auto [left, right] = Columns(300, 150, 600);
-            EXPECT_NEAR(left, 248, 3);
-            EXPECT_NEAR(right, 468, 3);
-        });
+    TalkFrame(unit, [&] {
+        const int32_t tip = 248 + int32_t(DemoGame::kTalkBalloonWidth * 0.35);
+        const auto [top, bottom] = Rows(tip, 200, 480);
+        EXPECT_NEAR(top, 410 - 133, 3);
+        EXPECT_NEAR(bottom, 410, 3);
+        const auto [left, right] = Columns(300, 150, 600);
+        EXPECT_NEAR(left, 248, 3);
+        EXPECT_NEAR(right, 468, 3);
+    });
     // Flipped: the other offset (+40) and the tail on the other side.
     balloon.flipped = 1;
-    Frame(
-        [&](Engine::Graphics::CDrawQueue& queue) {
-            DrawTalkBalloon(*m_level, balloon, queue, unit.position.x, unit.position.y, float(rect.top),
-                            float(rect.bottom));
-        },
-        [&] {
-            const auto [left, right] = Columns(300, 150, 600);
-            EXPECT_NEAR(left, 328, 3);
-            EXPECT_NEAR(right, 548, 3);
-            const int32_t tip = 328 + int32_t(DemoGame::kTalkBalloonWidth * 0.65);
-            EXPECT_NEAR(Rows(tip, 200, 480).second, 410, 3);
-        });
+    TalkFrame(unit, [&] {
+        const auto [left, right] = Columns(300, 150, 600);
+        EXPECT_NEAR(left, 328, 3);
+        EXPECT_NEAR(right, 548, 3);
+        const int32_t tip = 328 + int32_t(DemoGame::kTalkBalloonWidth * 0.65);
+        EXPECT_NEAR(Rows(tip, 200, 480).second, 410, 3);
+    });
 }
 
 // A talk balloon near the top of the view stays whole on the screen, below the guests' cards and
@@ -283,35 +290,24 @@ TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOf
         ui.map = c.map;
         ui.cards = c.cards;
         CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
-        CUnitTalkBalloon& balloon = unit.talkBalloon;
-        balloon.text = "Hi";
-        balloon.textHeight = 20;
-        balloon.textWidth = 20;
-        balloon.popIn = 1.0f;
+        CUnitTalkBalloon& balloon = OneLineTalk(unit);
         balloon.flipped = 0;
-        Engine::Geometry::CRect rect;
-        unit.GetRect(rect, false);
-        Frame(
-            [&](Engine::Graphics::CDrawQueue& queue) {
-                DrawTalkBalloon(*m_level, balloon, queue, unit.position.x, unit.position.y, float(rect.top),
-                                float(rect.bottom));
-            },
-            [&] {
-                // Whole: 220 columns wide and, down to its tail's tip, 133 rows high where it was put.
-                const auto [left, right] = Columns(c.top + 40, 0, 1023);
-                EXPECT_NEAR(left, c.left, 3);
-                EXPECT_NEAR(right, c.left + 220, 3);
-                const auto [top, bottom] = Rows(c.left + int32_t(DemoGame::kTalkBalloonWidth * 0.35), 0, 767);
-                EXPECT_NEAR(top, c.top, 3);
-                EXPECT_NEAR(bottom, c.top + 133, 3);
-                // Nothing of it where the cards or the map are drawn over it.
-                int32_t under = 0;
-                for (const Engine::Geometry::CRect& panel : {c.map, c.cards})
-                    for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
-                        for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
-                            under += IsBackground(x, y) ? 0 : 1;
-                EXPECT_EQ(under, 0);
-            });
+        TalkFrame(unit, [&] {
+            // Whole: 220 columns wide and, down to its tail's tip, 133 rows high where it was put.
+            const auto [left, right] = Columns(c.top + 40, 0, 1023);
+            EXPECT_NEAR(left, c.left, 3);
+            EXPECT_NEAR(right, c.left + 220, 3);
+            const auto [top, bottom] = Rows(c.left + int32_t(DemoGame::kTalkBalloonWidth * 0.35), 0, 767);
+            EXPECT_NEAR(top, c.top, 3);
+            EXPECT_NEAR(bottom, c.top + 133, 3);
+            // Nothing of it where the cards or the map are drawn over it.
+            int32_t under = 0;
+            for (const Engine::Geometry::CRect& panel : {c.map, c.cards})
+                for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
+                    for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
+                        under += IsBackground(x, y) ? 0 : 1;
+            EXPECT_EQ(under, 0);
+        });
         balloon.text = Engine::CString();
         balloon.popIn = 0.0f;
     }
