@@ -227,4 +227,63 @@ TEST_P(StageBannerOrder, EachBannerShowsOnItsOwnAndNoneIsLost)
 
 INSTANTIATE_TEST_SUITE_P(WithWhatFallsDue, StageBannerOrder, ::testing::ValuesIn(kCases));
 
+// The banner's button opens the next stage's goals list; a talk due as the banner closes (the
+// tutorial's conversation that the stage's end leads to, or two guests about to talk) is said
+// first, with no goals list over its balloons, and the list opens once it is over.
+class GoalsAfterTheBanner : public StageBanner, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool GoalsShown()
+    {
+        CHotelGoalsDlg* goals = Game()->GetMenu()->Dialogs().GetGoalsDlg();
+        return goals->IsVisible(false) && goals->fade > 0.0f;
+    }
+};
+
+TEST_P(GoalsAfterTheBanner, TheGoalsListWaitsForTheTalkDueAsTheBannerCloses)
+{
+    const bool conversation = GetParam();
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelTutorial* tutorial = Tutorial();
+    ASSERT_TRUE(tutorial && Quests());
+    tutorial->current = int32_t(tutorial->steps.size());
+    EndStageInto(5);
+    for (int i = 0; i < 100 && !(Game()->GetMode() == kModeStageComplete && Banner()->IsOpenAndShown()); ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    ASSERT_FALSE(GoalsShown());
+    // The talk the stage's end leads to.
+    const size_t step = DeskTalkStep();
+    ASSERT_LT(step, tutorial->steps.size());
+    if (conversation) {
+        tutorial->current = int32_t(step);
+    } else {
+        Level()->Talk().RequestWalkTogether(HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId);
+    }
+    ClickControl(Banner(), kBannerButton, 0.0);
+    auto talking = [&] {
+        return AnyoneTalking() || Game()->GetMode() == HotelGameScreen::kModeTalk ||
+               Level()->Talk().IsWalkTogetherRequested() || tutorial->current == int32_t(step);
+    };
+    int32_t talkSteps = 0;
+    for (int round = 0; round < 60 && talking(); ++round) {
+        for (int i = 0; i < 12 && talking(); ++i) {
+            Step();
+            talkSteps += AnyoneTalking() || Game()->GetMode() == HotelGameScreen::kModeTalk ? 1 : 0;
+            ASSERT_FALSE(GoalsShown() && (AnyoneTalking() || Game()->GetMode() == HotelGameScreen::kModeTalk))
+                << "the goals list over the talk";
+        }
+        if (AnyoneTalking() || Game()->GetMode() == HotelGameScreen::kModeTalk)
+            Click(512, 300);
+    }
+    ASSERT_FALSE(talking()) << "mode " << Game()->GetMode();
+    EXPECT_GT(talkSteps, 0) << "the talk was said";
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_TRUE(GoalsShown()) << "the goals list opens after the talk";
+}
+
+INSTANTIATE_TEST_SUITE_P(ConversationOrGuestsTalk, GoalsAfterTheBanner, ::testing::Bool());
+
 } // namespace
