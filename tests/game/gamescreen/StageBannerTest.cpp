@@ -3,7 +3,8 @@
 // ends or while its banner waits for an item's flight, a second stage ended while the first's
 // banner waits, a stage ended while the tutorial's conversation is said. Each banner shows
 // with its own stage's text, none is lost, and no banner is ever on screen together with a
-// message or a talk balloon of the world.
+// message or a talk balloon of the world. The goals list the banner's button opens waits for
+// a talk due as the banner closes.
 #include <gtest/gtest.h>
 
 #include <ostream>
