@@ -144,6 +144,7 @@ public:
     bool GetDogHintButtonCentre(float& x, float& y) const override;
     bool GetMapScreenRect(Engine::Geometry::CRect& rect) const override;
     bool GetCardsScreenRect(Engine::Geometry::CRect& rect) const override;
+    void GetDashboardScreenRects(std::vector<Engine::Geometry::CRect>& rects) const override;
     // ---- The main panel (shine) ----
     void ShowMainPanel() override;
     // ---- The ask dialog ----
