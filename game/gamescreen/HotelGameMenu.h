@@ -144,6 +144,7 @@ public:
     bool GetDogHintButtonCentre(float& x, float& y) const override;
     bool GetMapScreenRect(Engine::Geometry::CRect& rect) const override;
     bool GetCardsScreenRect(Engine::Geometry::CRect& rect) const override;
+    bool GetCornerScreenRect(Engine::Geometry::CRect& rect) const override;
     // ---- The main panel (shine) ----
     void ShowMainPanel() override;
     // ---- The ask dialog ----

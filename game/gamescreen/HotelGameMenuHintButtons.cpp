@@ -1,6 +1,7 @@
 // The level's requests to the dashboard's hint buttons (their blinking glow, the dog-hint
 // button's bones), the main panel shown at once and the hint reminder's close button.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/io/Log.h"
 #include "game/gamescreen/DogHintButton.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int32_t kHintButtonsHintIndicator = 4005;
 constexpr int32_t kHintButtonsDogHintButton = 50017;
+// The top left corner: the goals button and the emblem beside it.
+constexpr int32_t kCornerGoalsButton = 4003;
+constexpr int32_t kCornerEmblem = 4006;
 constexpr const char kHintButtonsHintBlinkTime[] = "CONTROLS_HINT_BUTTON_BLINK_TIME";
 
 } // namespace
@@ -149,6 +153,18 @@ bool CHotelGameMenu::GetCardsScreenRect(Engine::Geometry::CRect& rect) const
     Engine::Controls::SControlRect all = panel->GetScreenRect();
     for (const Engine::ref_ptr<Engine::Controls::CBaseControl>& card : panel->GetButtons())
         Join(card.Get(), all);
+    rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
+    return rect.right > rect.left && rect.bottom > rect.top;
+}
+
+bool CHotelGameMenu::GetCornerScreenRect(Engine::Geometry::CRect& rect) const
+{
+    const Engine::Controls::CBaseControl* controls = m_dialogs.GetGameControlsDlg();
+    if (!Shown(controls))
+        return false;
+    Engine::Controls::SControlRect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t id : {kCornerEmblem, kCornerGoalsButton})
+        Join(controls->FindChildByID(id), all);
     rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
     return rect.right > rect.left && rect.bottom > rect.top;
 }

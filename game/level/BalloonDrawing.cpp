@@ -165,10 +165,14 @@ bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& bo
 }
 
 void KeepClearOfTheInterface(int32_t screenWidth, const Engine::Geometry::CRect& cards,
-                             const Engine::Geometry::CRect& map, Engine::Geometry::CRect& box)
+                             const Engine::Geometry::CRect& map, const Engine::Geometry::CRect& corner,
+                             Engine::Geometry::CRect& box)
 {
     KeepBelow(cards, box);
     KeepClearOf(screenWidth, map, box);
+    // A guest near the top left: beside the emblem and the goals button (it was drawn under
+    // them, "I need a nap..." begun under the emblem).
+    KeepClearOf(screenWidth, corner, box);
     // Moved down onto the screen or beside the map, it may have come under the cards.
     KeepBelow(cards, box);
 }

@@ -44,9 +44,11 @@ bool KeepClearOf(int32_t screenWidth, const Engine::Geometry::CRect& panel, Engi
 // meets it; returns whether it moved.
 bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box);
 // Keeps the box whole on a screen of that width, below the guests' cards along its top and
-// clear of the map's panel, both drawn over the balloons (a rectangle of no size is none).
+// clear of the map's panel and of the buttons in the top left corner, all drawn over the
+// balloons (a rectangle of no size is none).
 void KeepClearOfTheInterface(int32_t screenWidth, const Engine::Geometry::CRect& cards,
-                             const Engine::Geometry::CRect& map, Engine::Geometry::CRect& box);
+                             const Engine::Geometry::CRect& map, const Engine::Geometry::CRect& corner,
+                             Engine::Geometry::CRect& box);
 // Two balloons shown at once that would cover each other are moved apart: sideways, each by
 // half of what they overlap across plus a gap, and kept on a screen of that width (one that
 // meets the screen's side stays there, the other beside it); only when the screen is too

@@ -374,12 +374,14 @@ void CUnitBalloon::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     // Whole on the screen, below the guests' cards and clear of the map's panel, which the
     // interface draws over it.
     IHotelGameInterface* ui = m_unit.level->GetGameInterface();
-    CRect cards, map;
+    CRect cards, map, corner;
     if (!ui || !ui->GetCardsScreenRect(cards))
         cards = CRect{};
     if (!ui || !ui->GetMapScreenRect(map))
         map = CRect{};
-    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, box);
+    if (!ui || !ui->GetCornerScreenRect(corner))
+        corner = CRect{};
+    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, corner, box);
     const int32_t top = box.top;
     const int32_t boxLeft = box.left;
     const bool picture = balloonText.c_str()[0] == '+';

@@ -99,14 +99,16 @@ STalkBalloonPlace PlaceBalloon(CHotelLevel& level, const CUnitTalkBalloon& ballo
     // Whole on the screen, below the guests' cards and clear of the map's panel, which the
     // interface draws over it (a hint said near the top of the view ran under the cards); the
     // text follows a move sideways.
-    Engine::Geometry::CRect cards, map;
+    Engine::Geometry::CRect cards, map, corner;
     IHotelGameInterface* ui = level.GetGameInterface();
     if (!ui || !ui->GetCardsScreenRect(cards))
         cards = Engine::Geometry::CRect{};
     if (!ui || !ui->GetMapScreenRect(map))
         map = Engine::Geometry::CRect{};
+    if (!ui || !ui->GetCornerScreenRect(corner))
+        corner = Engine::Geometry::CRect{};
     const int32_t left = place.box.left;
-    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, place.box);
+    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, corner, place.box);
     place.inward += place.box.left - left;
     return place;
 }

@@ -466,6 +466,34 @@ TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheGuestsCardsLie)
     controls->SetVisible(true);
 }
 
+// The buttons in the top left corner the menu reports, which the guests' balloons keep clear of,
+// are the emblem and the goals button drawn there (a guest standing near the top left had "I need
+// a nap..." drawn under them, its first words hidden by the emblem).
+TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheCornersButtonsLie)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Geometry::CRect reported;
+    ASSERT_TRUE(Menu()->GetCornerScreenRect(reported));
+    for (int32_t id : {4003, 4006}) {
+        SCOPED_TRACE(id);
+        const SControlRect r = Controls()->GetChildByID(id)->GetScreenRect();
+        ASSERT_GT(r.Height(), 20);
+        EXPECT_TRUE(reported.left <= r.left && reported.top <= r.top && reported.right >= r.right &&
+                    reported.bottom >= r.bottom)
+            << "the menu reports " << reported.left << ".." << reported.right << ", " << reported.top << ".."
+            << reported.bottom << " for the button at " << r.left << ".." << r.right << ", " << r.top << ".."
+            << r.bottom;
+    }
+    EXPECT_LE(reported.right, 200) << "the corner only";
+    EXPECT_LE(reported.bottom, 150) << "the corner only";
+    // The game controls hidden: nothing to keep clear of.
+    CMenuDialog* controls = Menu()->Dialogs().GetGameControlsDlg();
+    controls->SetVisible(false);
+    EXPECT_FALSE(Menu()->GetCornerScreenRect(reported));
+    controls->SetVisible(true);
+}
+
 // The reminder to use the dog's hints stands right over the dog's button at every screen size,
 // its tail pointing at that button (it stood in the view's top right corner, its tail pointing
 // at the desk), not over the view's middle where the lessons point, with its button inside it;

@@ -152,8 +152,14 @@ public:
         rect = cards;
         return cards.right > cards.left;
     }
+    bool GetCornerScreenRect(Engine::Geometry::CRect& rect) const override
+    {
+        rect = corner;
+        return corner.right > corner.left;
+    }
     Engine::Geometry::CRect map{};
     Engine::Geometry::CRect cards{};
+    Engine::Geometry::CRect corner{};
 };
 
 TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearOfTheMapsPanel)
@@ -169,6 +175,7 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearO
         Engine::Geometry::CRect map;
         int32_t left, top;
         Engine::Geometry::CRect cards{};
+        Engine::Geometry::CRect corner{};
     } cases[] = {
         {"nothing in the way", 500.0f, {}, 353, 310},
         {"the map over its right part: to the map's left", 500.0f, {380, 250, 700, 360}, 286, 310},
@@ -183,11 +190,15 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearO
         {"wholly above the screen, the cards over its columns: below them", 50.0f, {}, 353, 94, {300, 0, 720, 90}},
         {"above the top, moved left of the map into the cards' columns: below the cards", 150.0f,
          {380, 0, 1024, 120}, 286, 94, {200, 0, 300, 90}},
+        {"under the corner's buttons, no room left of them: to their right", 150.0f, {}, 424, 4, {}, {0, 0, 420, 96}},
+        {"under the corner's buttons, room left of them: to their left", 200.0f, {}, 246, 10, {}, {340, 0, 460, 96}},
+        {"beside the corner's buttons: where it is", 200.0f, {}, 353, 10, {}, {0, 0, 340, 96}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.map = c.map;
         ui.cards = c.cards;
+        ui.corner = c.corner;
         CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
         unit.Balloon().balloonText = "So boring in here.";
         unit.Balloon().balloonAlpha = 1.0f;
@@ -204,13 +215,14 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearO
                   EXPECT_NEAR(right, c.left + 90, 3);
                   // Nothing of it where the map's panel is drawn over it.
                   int32_t under = 0;
-                  for (const Engine::Geometry::CRect& panel : {c.map, c.cards})
+                  for (const Engine::Geometry::CRect& panel : {c.map, c.cards, c.corner})
                       for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
                           for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
                               under += IsBackground(x, y) ? 0 : 1;
                   EXPECT_EQ(under, 0);
               });
     }
+    ui.corner = {};
     m_level->SetGameInterface(nullptr);
 }
 
@@ -276,6 +288,7 @@ TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOf
         float feetY;
         Engine::Geometry::CRect map, cards;
         int32_t left, top;
+        Engine::Geometry::CRect corner{};
     } cases[] = {
         {"nothing in the way", 500.0f, {}, {}, 248, 277},
         {"above the screen's top: down onto it", 150.0f, {}, {}, 248, 4},
@@ -284,11 +297,13 @@ TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOf
         {"the map over its right part: to the map's left", 300.0f, {380, 0, 1024, 120}, {}, 156, 77},
         {"moved left of the map under the cards: below them", 250.0f, {380, 0, 1024, 120}, {100, 0, 300, 90}, 156,
          94},
+        {"under the corner's buttons: to their right", 150.0f, {}, {}, 364, 4, {0, 0, 360, 96}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.map = c.map;
         ui.cards = c.cards;
+        ui.corner = c.corner;
         CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
         CUnitTalkBalloon& balloon = OneLineTalk(unit);
         balloon.flipped = 0;
@@ -302,7 +317,7 @@ TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOf
             EXPECT_NEAR(bottom, c.top + 133, 3);
             // Nothing of it where the cards or the map are drawn over it.
             int32_t under = 0;
-            for (const Engine::Geometry::CRect& panel : {c.map, c.cards})
+            for (const Engine::Geometry::CRect& panel : {c.map, c.cards, c.corner})
                 for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
                     for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
                         under += IsBackground(x, y) ? 0 : 1;
