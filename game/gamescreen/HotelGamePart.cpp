@@ -552,9 +552,14 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
             return true;
         }
         // c. A mini-game the level asks for (not in mode 261, nothing flying into the inventory
-        // and no character's item on its way to the object it is used on).
+        // and no character's item on its way to the object it is used on), and not while a
+        // conversation of the tutorial is being said: opened then, the puzzle stood under the
+        // conversation's "click anywhere" prompt, the conversation frozen beneath it. The
+        // tutorial goes on in play and in the final cut, so the conversation does end.
+        const IHotelTutorial* tutorial = m_level->GetTutorial();
+        const bool conversation = tutorial && !tutorial->IsFinished() && tutorial->IsCurrentStepTalk();
         if (m_level->MiniGames().IsRequested() && m_appliedMode != kModeCombine && !flying &&
-            !m_level->Flights().IsAnyRunning() &&
+            !m_level->Flights().IsAnyRunning() && !conversation &&
             StartRequestedMiniGame())
             return true;
         // d. A character asks the player a question (a teleport's before the ride, a quest's

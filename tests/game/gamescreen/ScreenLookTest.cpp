@@ -481,7 +481,7 @@ TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheDashboardsControlsLie)
             return c.left <= r.left && c.top <= r.top && c.right >= r.right && c.bottom >= r.bottom;
         });
     };
-    for (int32_t id : {50017, 4000, 4001, 4002, 4003, 4004, 50010, 6110}) {
+    for (int32_t id : {50017, 4000, 4001, 4002, 4003, 4004, 4006, 50010, 6110}) {
         const SControlRect r = Controls()->GetChildByID(id)->GetScreenRect();
         ASSERT_GT(r.Height(), 8) << id;
         EXPECT_TRUE(inside(r)) << "control " << id << " at " << r.left << ".." << r.right << ", " << r.top << ".."

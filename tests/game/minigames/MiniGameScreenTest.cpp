@@ -24,6 +24,8 @@
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/HotelStage.h"
 #include "game/quests/StoryMaker.h"
+#include "game/quests/Tutorial.h"
+#include "game/quests/TutorialStepTalk.h"
 #include "game/shell/ShellConstants.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
@@ -378,6 +380,79 @@ TEST_F(MiniGameScreen, AClickWhileThePuzzleTurnsBackDoesNotReachTheLevel)
         Step();
     EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
 }
+
+// A puzzle the story asks for while a conversation of the tutorial is being said (the final
+// cut's torn letter fell due with the receptionist's talk at the desk still on): the puzzle waits
+// until the conversation's last line has been clicked away. Opened at once, it showed the
+// conversation's "click anywhere to continue" across the unsolved letter, and the conversation
+// waited frozen under it. In play and in the final cut; each click hurried, on the lobby.
+class PuzzleAndConversation : public MiniGameScreen, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    // The story's stages, quests and tutorial, as the program has them.
+    void SetUp() override
+    {
+        MiniGameScreen::SetUp();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        MiniGameScreen::TearDown();
+        InstallStoryMaker(nullptr);
+    }
+};
+
+TEST_P(PuzzleAndConversation, ThePuzzleOpensOnceTheConversationHasBeenSaid)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+    ASSERT_TRUE(tutorial);
+    size_t talkStep = tutorial->steps.size();
+    for (size_t i = 0; i < tutorial->steps.size(); ++i)
+        if (auto* talk = Engine::DynamicCast<CHotelUnitTalk>(tutorial->steps[i].Get()))
+            if (std::string(talk->linePrefix.c_str()) == "UNIT_TALK_INTRO_3_")
+                talkStep = i;
+    ASSERT_LT(talkStep, tutorial->steps.size());
+    if (GetParam() != HotelGameScreen::kModePlay) {
+        Game()->SetMode(GetParam());
+        Step();
+        ASSERT_EQ(Game()->GetMode(), GetParam());
+    }
+    tutorial->current = int32_t(talkStep);
+    for (int i = 0; i < 20 && !Level()->Talk().IsAnyoneTalking(); ++i)
+        Step();
+    ASSERT_TRUE(Level()->Talk().IsAnyoneTalking());
+    ASSERT_TRUE(Level()->MiniGames().Request(kPuzzleCode, false)) << m_work->LogText();
+
+    // The conversation clicked through line by line; no puzzle while it is said.
+    std::string seen;
+    for (int round = 0; round < 40 && tutorial->current == int32_t(talkStep) && !Puzzle(); ++round) {
+        for (int i = 0; i < 12 && !Puzzle(); ++i)
+            DrawnStep();
+        if (Puzzle())
+            break;
+        MoveTo(512, 300);
+        Button(512, 300, true);
+        Button(512, 300, false);
+        DrawnStep();
+    }
+    if (Puzzle() && tutorial->current == int32_t(talkStep))
+        seen = " (opened while the conversation was on, prompt " + std::to_string(Game()->promptVisible) + ")";
+    EXPECT_TRUE(seen.empty()) << "the puzzle opened over the tutorial's conversation" << seen;
+    EXPECT_GT(tutorial->current, int32_t(talkStep));
+    // Then the request is served.
+    for (int i = 0; i < 40 && !Puzzle(); ++i)
+        Step();
+    ASSERT_TRUE(Puzzle()) << "the puzzle the level asked for never opened";
+    for (int i = 0; i < 40 && Parts().IsInTransition(); ++i)
+        DrawnStep();
+    EXPECT_FALSE(Game()->promptVisible) << "a prompt over the unsolved puzzle";
+    EXPECT_FALSE(Puzzle()->finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlayAndInTheFinalCut, PuzzleAndConversation,
+                         ::testing::Values(HotelGameScreen::kModePlay, HotelGameScreen::kModeFinalCut));
 
 // A letter opened from the papers folder (as the level's OpenPaper opens a puzzle paper: the
 // screen stays in the folder's mode while the puzzle runs): once solved and clicked away, the
