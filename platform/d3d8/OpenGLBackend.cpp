@@ -2390,6 +2390,13 @@ private:
         auto vertex = [&](UINT i) { return data + static_cast<size_t>(order[i]) * stride; };
         const size_t waiting = m_cutVertices.size();
         bool cut = false;
+        // A polygon drawn whole adds its triangles only once a polygon of the draw is cut: most
+        // draws that come here have none cut and go as they are.
+        auto addWhole = [&](UINT from, UINT to, std::vector<std::uint8_t>& into) {
+            for (UINT k = from; k < to; k += 3)
+                for (UINT corner : {k, k + 1, k + 2, k + 2})
+                    into.insert(into.end(), vertex(corner), vertex(corner) + stride);
+        };
         for (UINT i = 0; i < count;)
         {
             // Two triangles of a parallelogram over which every value is linear go as one
@@ -2401,15 +2408,24 @@ private:
                 taken = 6, corners = 4;
             else
                 polygon[0] = vertex(i), polygon[1] = vertex(i + 1), polygon[2] = vertex(i + 2);
+            const size_t before = m_cutVertices.size();
             if (CutPolygon(polygon, corners, layout, coverage, kLeastClearShare, kLeastClearPerPiece, m_cutVertices) ==
                 ECut::Pieces)
+            {
+                // The first cut: the polygons before it (all whole) go in front of its pieces.
+                if (!cut && i > 0)
+                {
+                    m_cutWhole.clear();
+                    addWhole(0, i, m_cutWhole);
+                    m_cutVertices.insert(m_cutVertices.begin() + static_cast<std::ptrdiff_t>(before), m_cutWhole.begin(),
+                                         m_cutWhole.end());
+                }
                 cut = true;
-            else
+            }
+            else if (cut)
             {
                 // Whole: its triangles as they came, each a quad with its last corner twice.
-                for (UINT k = i; k < i + taken; k += 3)
-                    for (UINT corner : {k, k + 1, k + 2, k + 2})
-                        m_cutVertices.insert(m_cutVertices.end(), vertex(corner), vertex(corner) + stride);
+                addWhole(i, i + taken, m_cutVertices);
             }
             i += taken;
         }
@@ -2829,6 +2845,7 @@ private:
     std::vector<std::uint8_t> m_cutVertices;
     GLuint m_cutBuffer = 0;
     size_t m_cutBufferSize = 0; // bytes of storage m_cutBuffer has
+    std::vector<std::uint8_t> m_cutWhole; // whole polygons' vertices on their way in front of a cut
     // The cut draws waiting to go as one (see DrawWhereTextureShows): their states, and how
     // their pieces' vertices are laid out.
     struct SCutWaiting
