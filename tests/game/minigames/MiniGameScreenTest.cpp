@@ -601,7 +601,8 @@ TEST_F(MiniGameScreen, NoPuzzlesHelpIsPrintedUnderTheFoldButton)
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(DemoGame::kMiniGameHelpTexts.empty());
-    for (const auto& [key, words] : DemoGame::kMiniGameHelpTexts) {
+    for (const auto& entry : DemoGame::kMiniGameHelpTexts) {
+        const std::string& key = entry.first;
         SCOPED_TRACE(key);
         g_helpKey = key;
         OpenPuzzle();
