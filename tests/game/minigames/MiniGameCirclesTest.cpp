@@ -19,6 +19,7 @@
 #include "game/minigames/HotelMiniGameMenu.h"
 #include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameCircles2.h"
+#include "game/quests/Tutorial.h"
 #include "game/minigames/MiniGameConstants.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/minigames/CirclesSolver.h"
@@ -285,6 +286,11 @@ TEST_P(MiniGameCirclesDoor, TheBigSwitchShowsOnlyOnceTheInnerDoorsPuzzleIsDone)
         ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
         ExpectSwitchShown(false);
     }
+    // The booth's door comes stages after the tutorial's lessons: its opening conversation,
+    // said again in a continued game, would hold the puzzle until clicked through.
+    auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+    ASSERT_TRUE(tutorial);
+    tutorial->current = int32_t(tutorial->steps.size());
     OpenForQuest(kCirclesCode, kInnerDoorQuest);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Circles());
