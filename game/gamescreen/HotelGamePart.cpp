@@ -535,6 +535,12 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         const CHotelInventory* inventory = m_level->GetInventory();
         const bool flying = inventory && inventory->HasFlights();
         m_level->Update(dt, t);
+        // The level's own step asked for another mode (a stage's banner, the story's end
+        // message, a talk): that comes first. A message, a mini-game or a question started in
+        // the same step would replace the request, and the banner would stand under the
+        // message with its button dead; they wait for the step after it has closed.
+        if (m_modeChanged && m_requestedMode != m_appliedMode)
+            return true;
         // b. A video message waits, nothing flies and no fade of the level runs (the final cut
         // fades to black before its second video): the pointer's press and drag are forgotten
         // and the message starts (one that cannot be shown is refused by the level, and play
@@ -546,9 +552,14 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
             return true;
         }
         // c. A mini-game the level asks for (not in mode 261, nothing flying into the inventory
-        // and no character's item on its way to the object it is used on).
+        // and no character's item on its way to the object it is used on), and not while a
+        // conversation of the tutorial is being said: opened then, the puzzle stood under the
+        // conversation's "click anywhere" prompt, the conversation frozen beneath it. The
+        // tutorial goes on in play and in the final cut, so the conversation does end.
+        const IHotelTutorial* tutorial = m_level->GetTutorial();
+        const bool conversation = tutorial && !tutorial->IsFinished() && tutorial->IsCurrentStepTalk();
         if (m_level->MiniGames().IsRequested() && m_appliedMode != kModeCombine && !flying &&
-            !m_level->Flights().IsAnyRunning() &&
+            !m_level->Flights().IsAnyRunning() && !conversation &&
             StartRequestedMiniGame())
             return true;
         // d. A character asks the player a question (a teleport's before the ride, a quest's

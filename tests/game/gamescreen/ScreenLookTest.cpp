@@ -466,6 +466,43 @@ TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheGuestsCardsLie)
     controls->SetVisible(true);
 }
 
+// The dashboard's controls the units' balloons keep off, as the menu reports them: the dog's
+// hint button, the four buttons beside it, the goals button, the pause button and the
+// inventory's row each lie inside a reported rectangle; the cards and the map (their own rules)
+// and nothing as large as half the screen are not among them; hidden controls, none.
+TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheDashboardsControlsLie)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<Engine::Geometry::CRect> reported;
+    Menu()->GetDashboardScreenRects(reported);
+    auto inside = [&](const SControlRect& r) {
+        return std::any_of(reported.begin(), reported.end(), [&](const Engine::Geometry::CRect& c) {
+            return c.left <= r.left && c.top <= r.top && c.right >= r.right && c.bottom >= r.bottom;
+        });
+    };
+    for (int32_t id : {50017, 4000, 4001, 4002, 4003, 4004, 4006, 50010, 6110}) {
+        const SControlRect r = Controls()->GetChildByID(id)->GetScreenRect();
+        ASSERT_GT(r.Height(), 8) << id;
+        EXPECT_TRUE(inside(r)) << "control " << id << " at " << r.left << ".." << r.right << ", " << r.top << ".."
+                               << r.bottom << " is not reported";
+    }
+    for (const Engine::Geometry::CRect& c : reported) {
+        EXPECT_LE(c.right - c.left, 512);
+        EXPECT_LE(c.bottom - c.top, 384);
+        for (int32_t id : {50001, 50002, 9001}) {
+            const SControlRect r = Controls()->GetChildByID(id)->GetScreenRect();
+            EXPECT_FALSE(c.left < r.right && r.left < c.right && c.top < r.bottom && r.top < c.bottom)
+                << "a reported control meets " << id;
+        }
+    }
+    CMenuDialog* controls = Menu()->Dialogs().GetGameControlsDlg();
+    controls->SetVisible(false);
+    Menu()->GetDashboardScreenRects(reported);
+    EXPECT_TRUE(reported.empty());
+    controls->SetVisible(true);
+}
+
 // The reminder to use the dog's hints stands right over the dog's button at every screen size,
 // its tail pointing at that button (it stood in the view's top right corner, its tail pointing
 // at the desk), not over the view's middle where the lessons point, with its button inside it;

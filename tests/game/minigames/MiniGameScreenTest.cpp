@@ -24,11 +24,15 @@
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/HotelStage.h"
 #include "game/quests/StoryMaker.h"
+#include "game/quests/Tutorial.h"
+#include "game/quests/TutorialStepTalk.h"
 #include "game/shell/ShellConstants.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuStatic.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/playthrough/TextFits.h"
+#include "tools/demogame/MiniGameMenu.h"
 
 namespace MiniGameTest {
 
@@ -40,6 +44,9 @@ constexpr int32_t kPuzzleCode = kPuzzleKind | 1;
 constexpr int32_t kBrokenKind = HotelShell::kMiniGameArrows;
 // The board: a square about the centre of the 1024 x 768 window.
 constexpr int kBoardCentreX = 512, kBoardCentreY = 384, kBoardHalf = 50;
+// The locale key of the help the test's puzzle shows (the fixture puts it back for each test).
+constexpr const char* kTestHelpKey = "MINIGAME_CIRCLES_HELP";
+std::string g_helpKey = kTestHelpKey;
 
 class CTestPuzzleMenu : public CHotelMiniGameMenu
 {
@@ -68,7 +75,7 @@ public:
     }
     Engine::CString GetHelpText() const override
     {
-        return HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_CIRCLES_HELP");
+        return HotelUi::GetActiveLocaleManager()->FindString(g_helpKey.c_str());
     }
     bool Update(double dt, double t) override
     {
@@ -125,6 +132,7 @@ protected:
     Platform::D3D8Backend Backend() const override { return Platform::D3D8Backend::Null; }
     void SetUp() override
     {
+        g_helpKey = kTestHelpKey;
         CGameScreenFixture::SetUp();
         Platform::D3D8Config config = Platform::GetD3D8Config();
         config.recordCalls = false;
@@ -379,6 +387,79 @@ TEST_F(MiniGameScreen, AClickWhileThePuzzleTurnsBackDoesNotReachTheLevel)
     EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
 }
 
+// A puzzle the story asks for while a conversation of the tutorial is being said (the final
+// cut's torn letter fell due with the receptionist's talk at the desk still on): the puzzle waits
+// until the conversation's last line has been clicked away. Opened at once, it showed the
+// conversation's "click anywhere to continue" across the unsolved letter, and the conversation
+// waited frozen under it. In play and in the final cut; each click hurried, on the lobby.
+class PuzzleAndConversation : public MiniGameScreen, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    // The story's stages, quests and tutorial, as the program has them.
+    void SetUp() override
+    {
+        MiniGameScreen::SetUp();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        MiniGameScreen::TearDown();
+        InstallStoryMaker(nullptr);
+    }
+};
+
+TEST_P(PuzzleAndConversation, ThePuzzleOpensOnceTheConversationHasBeenSaid)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+    ASSERT_TRUE(tutorial);
+    size_t talkStep = tutorial->steps.size();
+    for (size_t i = 0; i < tutorial->steps.size(); ++i)
+        if (auto* talk = Engine::DynamicCast<CHotelUnitTalk>(tutorial->steps[i].Get()))
+            if (std::string(talk->linePrefix.c_str()) == "UNIT_TALK_INTRO_3_")
+                talkStep = i;
+    ASSERT_LT(talkStep, tutorial->steps.size());
+    if (GetParam() != HotelGameScreen::kModePlay) {
+        Game()->SetMode(GetParam());
+        Step();
+        ASSERT_EQ(Game()->GetMode(), GetParam());
+    }
+    tutorial->current = int32_t(talkStep);
+    for (int i = 0; i < 20 && !Level()->Talk().IsAnyoneTalking(); ++i)
+        Step();
+    ASSERT_TRUE(Level()->Talk().IsAnyoneTalking());
+    ASSERT_TRUE(Level()->MiniGames().Request(kPuzzleCode, false)) << m_work->LogText();
+
+    // The conversation clicked through line by line; no puzzle while it is said.
+    std::string seen;
+    for (int round = 0; round < 40 && tutorial->current == int32_t(talkStep) && !Puzzle(); ++round) {
+        for (int i = 0; i < 12 && !Puzzle(); ++i)
+            DrawnStep();
+        if (Puzzle())
+            break;
+        MoveTo(512, 300);
+        Button(512, 300, true);
+        Button(512, 300, false);
+        DrawnStep();
+    }
+    if (Puzzle() && tutorial->current == int32_t(talkStep))
+        seen = " (opened while the conversation was on, prompt " + std::to_string(Game()->promptVisible) + ")";
+    EXPECT_TRUE(seen.empty()) << "the puzzle opened over the tutorial's conversation" << seen;
+    EXPECT_GT(tutorial->current, int32_t(talkStep));
+    // Then the request is served.
+    for (int i = 0; i < 40 && !Puzzle(); ++i)
+        Step();
+    ASSERT_TRUE(Puzzle()) << "the puzzle the level asked for never opened";
+    for (int i = 0; i < 40 && Parts().IsInTransition(); ++i)
+        DrawnStep();
+    EXPECT_FALSE(Game()->promptVisible) << "a prompt over the unsolved puzzle";
+    EXPECT_FALSE(Puzzle()->finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlayAndInTheFinalCut, PuzzleAndConversation,
+                         ::testing::Values(HotelGameScreen::kModePlay, HotelGameScreen::kModeFinalCut));
+
 // A letter opened from the papers folder (as the level's OpenPaper opens a puzzle paper: the
 // screen stays in the folder's mode while the puzzle runs): once solved and clicked away, the
 // game is back in the folder, and the folder closes by its close button; opened again, by Escape.
@@ -508,6 +589,42 @@ TEST_F(MiniGameScreen, TheHelpOfEachPuzzleSaysHowItIsPlayed)
         const std::string help = Text(row.key).c_str();
         for (const std::string& word : row.words)
             EXPECT_NE(help.find(word), std::string::npos) << row.key << ": " << help;
+    }
+}
+
+// Each puzzle's help is printed beside the fold button, never under it. The balloon is laid out
+// about its text with the settings' margins and the button sits on its top-right corner, so a
+// line as wide as the text's box runs up to the balloon's right margin: a margin narrower than
+// the button put the last letters of such a first line ("colour", "one,", "red") under it.
+TEST_F(MiniGameScreen, NoPuzzlesHelpIsPrintedUnderTheFoldButton)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(DemoGame::kMiniGameHelpTexts.empty());
+    for (const auto& entry : DemoGame::kMiniGameHelpTexts) {
+        const std::string& key = entry.first;
+        SCOPED_TRACE(key);
+        g_helpKey = key;
+        OpenPuzzle();
+        ASSERT_FALSE(HasFatalFailure());
+        CHotelMiniGameMenu* menu = PuzzleMenu();
+        ASSERT_TRUE(menu->panelOpen);
+        Engine::Controls::CBaseControl* text = PuzzleControl(kHelpText);
+        ASSERT_EQ(text->GetText(), Text(key.c_str()));
+        // The help's box is laid out about its lines (its widest line is as wide as the box).
+        const Engine::Controls::SControlRect box = text->GetScreenClientRect();
+        ASSERT_GT(box.right, box.left);
+        const Engine::Controls::SControlRect fold = PuzzleControl(kPanelOpen)->GetScreenRect();
+        const bool apart = box.right <= fold.left || box.bottom <= fold.top || box.left >= fold.right ||
+                           box.top >= fold.bottom;
+        EXPECT_TRUE(apart) << "the help's lines (" << box.left << ", " << box.top << ")-(" << box.right << ", "
+                           << box.bottom << ") reach under the fold button (" << fold.left << ", " << fold.top
+                           << ")-(" << fold.right << ", " << fold.bottom << ")";
+        // It still fits its box and the screen.
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+        ClickControl(menu->miniGameDlg.Get(), kBackButton, 0.1);
+        WaitForGame();
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 
