@@ -30,8 +30,10 @@ inline constexpr float kAnimWidth = 1680.0f;
 inline constexpr float kAnimHeight = 1050.0f;
 inline constexpr float kCharactersPivotY = -90.0f;
 // The dialogs' design size.
-// The menu's list highlight and its transparent window background (ARGB).
-inline constexpr uint32_t kMenuHighlightColor = 0xFFD2D3D5u;
+// The menu's list highlight and its transparent window background (system colours, red in the
+// low byte). The list writes the selected name in white, so the highlight is a dark night blue
+// like the dialogs' panels: on light grey the name of the current player could hardly be read.
+inline constexpr uint32_t kMenuHighlightColor = 0xFF7A4A26u;
 inline constexpr uint32_t kMenuWindowColor = 0u;
 
 inline constexpr int32_t kDesignWidth = 1024;

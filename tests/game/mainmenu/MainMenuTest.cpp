@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/List.h"
@@ -153,6 +154,15 @@ protected:
             }
         return count;
     }
+    // The relative luminance of a pixel (sRGB channels, 0 black .. 1 white).
+    static double Luminance(uint32_t p)
+    {
+        auto linear = [](uint32_t channel) {
+            const double c = double(channel & 0xFF) / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(p >> 16) + 0.7152 * linear(p >> 8) + 0.0722 * linear(p);
+    }
     // The mean brightness (sum of the channels) of a rectangle.
     double Brightness(int left, int top, int width, int height)
     {
@@ -187,7 +197,7 @@ TEST_F(MainMenu, SplashHandsOverAndTheFirstStartMakesAPlayer)
     // The list highlight and the window background are the menu's own.
     Engine::Controls::CControlsManager* controls = Engine::GetApplication()->GetControlsManager();
     ASSERT_NE(controls, nullptr);
-    EXPECT_EQ(controls->GetSystemColor(Engine::Controls::SYSCOLOR_HIGHLIGHT), 0xFFD2D3D5u);
+    EXPECT_EQ(controls->GetSystemColor(Engine::Controls::SYSCOLOR_HIGHLIGHT), 0xFF7A4A26u);
     EXPECT_EQ(controls->GetSystemColor(Engine::Controls::SYSCOLOR_WINDOW), 0u);
 }
 
@@ -631,6 +641,11 @@ TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)
     ASSERT_FALSE(HasFatalFailure());
     const Engine::Controls::SControlRect dialog = Menu()->GetProfilesDlg()->GetScreenRect();
     const Engine::Controls::SControlRect paper = Menu()->GetProfilesDlg()->GetChildByID(1107)->GetScreenRect();
+    auto* names = Menu()->GetProfilesDlg()->GetChildByIDAs<Engine::Controls::CList>(kProfileList);
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(names->GetSelectedRow(), nullptr);
+    const Engine::Controls::SControlRect list = names->GetScreenRect();
+    const Engine::Controls::SControlRect row = names->GetSelectedRow()->rect;
     // The list's window colour is clear, so the paper picture under it shows; a picture
     // control finds its sprite in its first drawn frame and draws from the next one.
     Frame([] {});
@@ -642,6 +657,21 @@ TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)
         // The panel's night blue inside the dialog's frame.
         const uint32_t panel = BackBufferPixel(dialog.left + 12, dialog.bottom - 20);
         EXPECT_GT(panel & 0xFF, ((panel >> 16) & 0xFF) + 20) << std::hex << panel;
+        // The current player's row is selected: its white name stands out of the band behind
+        // it (on a light grey band it could hardly be read). The band's middle value is its
+        // fill, the brightest pixel the letters.
+        // (A row is as wide as its column, far wider than the list: the band ends with the list.)
+        const Engine::Controls::SControlRect band{list.left + row.left, list.top + row.top,
+                                                  std::min(list.left + row.right, list.right), list.top + row.bottom};
+        std::vector<double> shades;
+        for (int32_t y = band.top; y < band.bottom; ++y)
+            for (int32_t x = band.left; x < band.right; ++x)
+                shades.push_back(Luminance(BackBufferPixel(x, y)));
+        ASSERT_GT(shades.size(), 100u);
+        std::sort(shades.begin(), shades.end());
+        const double fill = shades[shades.size() / 2];
+        const double letters = shades.back();
+        EXPECT_GT((letters + 0.05) / (fill + 0.05), 4.5) << "fill " << fill << ", letters " << letters;
     });
 }
 
