@@ -608,6 +608,18 @@ void CheckReplayPixels(SDL_Renderer* renderer)
     g_check.done = true;
 }
 
+// A frame of the replay after the first (whose pixels were read back): the events, the draws
+// (queued) and the present. Out of line: scripts/frame_instructions.sh counts inside it.
+[[gnu::noinline]] void ReplayFrame(const Bench::CSdlReplay& replay, SDL_Renderer* renderer, CPhases& phases)
+{
+    phases.Start();
+    SDL_PumpEvents();
+    replay.Draw();
+    phases.End(0);
+    SDL_RenderPresent(renderer);
+    phases.End(1);
+}
+
 void ReferenceSide(benchmark::State& state)
 {
     if (!Reached(state))
@@ -628,21 +640,13 @@ void ReferenceSide(benchmark::State& state)
             replay.Draw();
             CheckReplayPixels(renderer);
             SDL_RenderPresent(renderer);
-            for (int i = 0; i < 5; ++i) {
-                SDL_PumpEvents();
-                replay.Draw();
-                SDL_RenderPresent(renderer);
-            }
             CPhases phases;
+            for (int i = 0; i < 5; ++i)
+                ReplayFrame(replay, renderer, phases);
+            phases = CPhases();
             const double cpu = ProcessCpuMs();
-            for (auto _ : state) {
-                phases.Start();
-                SDL_PumpEvents();
-                replay.Draw();
-                phases.End(0);
-                SDL_RenderPresent(renderer);
-                phases.End(1);
-            }
+            for (auto _ : state)
+                ReplayFrame(replay, renderer, phases);
             CountProcessCpu(state, cpu, int64_t(state.iterations()));
             static const char* const kNames[] = {"events+draws", "present"};
             phases.Print("reference", kNames, 2, int64_t(state.iterations()));

@@ -172,6 +172,11 @@ bool CGameMenuTips::IsLevelUnderPointer() const
     // that reading, and the goals list covers the part of the level it lies on.
     if (m_menu.GetScreenMode() != HotelGameScreen::kModePlay || m_menu.IsDialogOpen())
         return false;
+    // Nor does the level read it while a talk is said over the world (its clicks go to the
+    // talk) or while it takes no pointer input at all: the object last pointed at is stale.
+    if (CHotelLevel* level = m_menu.GetLevel();
+        level && (!level->inputEnabled || !level->inputAllowed || level->Talk().IsAnyoneTalking()))
+        return false;
     const CHotelGoalsDlg* goals = m_menu.Dialogs().GetGoalsDlg();
     if (!goals || !goals->IsVisible(false) || goals->fade <= 0.0f)
         return true;

@@ -144,7 +144,7 @@ public:
     bool GetDogHintButtonCentre(float& x, float& y) const override;
     bool GetMapScreenRect(Engine::Geometry::CRect& rect) const override;
     bool GetCardsScreenRect(Engine::Geometry::CRect& rect) const override;
-    bool GetCornerScreenRect(Engine::Geometry::CRect& rect) const override;
+    void GetDashboardScreenRects(std::vector<Engine::Geometry::CRect>& rects) const override;
     // ---- The main panel (shine) ----
     void ShowMainPanel() override;
     // ---- The ask dialog ----
@@ -180,6 +180,12 @@ public:
     // in): the goals list, else the hint reminder, fades out. False when neither is there (or
     // both are already going).
     bool CloseDialogOverPlayByEscape();
+    // A talk over the world is due or being said: two units asked to walk together and talk,
+    // a line said over the world, the tutorial's conversation step, the talk or message mode.
+    bool IsTalkDueOrSaid() const;
+    // The goals list that a closed stage banner opens waits while a talk is due or said (it
+    // would stand over the talk's balloons); it opens in the first step of play after it.
+    void OpenGoalsAfterTalk();
     // The combine row 10010 collapses by the amount (the dialog laid out again); reset: open,
     // its buttons opaque.
     void SetCombinePanelCollapse(float amount);
@@ -243,6 +249,8 @@ private:
     // The game controls that were visible when the intro started.
     std::vector<Engine::weak_ptr<Engine::Controls::CBaseControl>> m_hiddenForIntro;
     mutable uint32_t m_refused = 0;
+    // The goals list a closed banner opens waits for the end of a talk (OpenGoalsAfterTalk).
+    bool m_goalsAfterTalk = false;
 
     // The parts; each keeps a reference to this menu, which outlives them.
     CGameMenuDialogs m_dialogs{*this};

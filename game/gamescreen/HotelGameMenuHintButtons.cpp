@@ -1,22 +1,27 @@
 // The level's requests to the dashboard's hint buttons (their blinking glow, the dog-hint
 // button's bones), the main panel shown at once and the hint reminder's close button.
 #include <algorithm>
-#include <cstdint>
 
+#include "engine/app/Application.h"
 #include "engine/core/io/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/ui/DashboardController.h"
+#include "game/ui/MenuStatic.h"
 #include "game/level/HotelLevel.h"
 
 namespace {
 
 constexpr int32_t kHintButtonsHintIndicator = 4005;
 constexpr int32_t kHintButtonsDogHintButton = 50017;
-// The top left corner: the goals button and the emblem beside it.
-constexpr int32_t kCornerGoalsButton = 4003;
-constexpr int32_t kCornerEmblem = 4006;
 constexpr const char kHintButtonsHintBlinkTime[] = "CONTROLS_HINT_BUTTON_BLINK_TIME";
+// The map's frame under the map button, and the help corner's controls (the guide, its balloon,
+// its text and its two buttons).
+constexpr int32_t kMapFrameImage = 4008;
+constexpr int32_t kHelpCornerFirst = 6000;
+constexpr int32_t kHelpCornerLast = 6004;
 
 } // namespace
 
@@ -157,16 +162,41 @@ bool CHotelGameMenu::GetCardsScreenRect(Engine::Geometry::CRect& rect) const
     return rect.right > rect.left && rect.bottom > rect.top;
 }
 
-bool CHotelGameMenu::GetCornerScreenRect(Engine::Geometry::CRect& rect) const
+void CHotelGameMenu::GetDashboardScreenRects(std::vector<Engine::Geometry::CRect>& rects) const
 {
+    rects.clear();
     const Engine::Controls::CBaseControl* controls = m_dialogs.GetGameControlsDlg();
     if (!Shown(controls))
-        return false;
-    Engine::Controls::SControlRect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t id : {kCornerEmblem, kCornerGoalsButton})
-        Join(controls->FindChildByID(id), all);
-    rect = Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom};
-    return rect.right > rect.left && rect.bottom > rect.top;
+        return;
+    Engine::CApplication* application = Engine::GetApplication();
+    Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr;
+    const int32_t width = device ? device->GetCurrentMode().width : 0;
+    const int32_t height = device ? device->GetCurrentMode().height : 0;
+    for (size_t i = 0; i < controls->GetChildCount(); ++i) {
+        const Engine::Controls::CBaseControl* child = controls->GetChildPtr(i);
+        if (!Shown(child))
+            continue;
+        const int32_t id = child->GetID();
+        // The cards and the map have rules of their own; the tips, the help corner and the
+        // dialogs inside the controls come and go over the level themselves.
+        if (id == HotelGameScreen::kUnitDashboard || (id >= HotelGameScreen::kFirstUnitIcon && id <= HotelGameScreen::kLastHiddenUnitSlot) ||
+            id == HotelGameScreen::kMapDashboard || id == HotelGameScreen::kMapButton || id == kMapFrameImage ||
+            (id >= kHelpCornerFirst && id <= kHelpCornerLast))
+            continue;
+        if (Engine::DynamicCast<const CMenuHintStatic>(child) || Engine::DynamicCast<const CMenuDialog>(child))
+            continue;
+        // A dashboard's row: its shown buttons with it.
+        Engine::Controls::SControlRect all = child->GetScreenRect();
+        if (const auto* row = Engine::DynamicCast<const CMenuDashboardController>(child))
+            for (const Engine::ref_ptr<Engine::Controls::CBaseControl>& button : row->GetButtons())
+                Join(button.Get(), all);
+        // Nothing of no size, and no backdrop as large as the screen's half.
+        if (all.right - all.left <= 2 || all.bottom - all.top <= 2)
+            continue;
+        if (width > 0 && height > 0 && (all.right - all.left > width / 2 || all.bottom - all.top > height / 2))
+            continue;
+        rects.push_back(Engine::Geometry::CRect{all.left, all.top, all.right, all.bottom});
+    }
 }
 
 void CHotelGameMenu::ShowMainPanel()

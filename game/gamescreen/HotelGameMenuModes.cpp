@@ -346,6 +346,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
 void CHotelGameMenu::Update(double dt, double t)
 {
     CHotelMenusManager::Update(dt, t);
+    OpenGoalsAfterTalk();
     // Only in the step that a frame follows.
     Engine::CApplication* application = Engine::GetApplication();
     if (!application || !application->IsLastStep())
@@ -569,8 +570,13 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         if (m_dialogs.GetGoalsDlg())
             CHotelGamePart::ActivateNextDialogLine(m_dialogs.GetGoalsDlg());
         request(HotelGameScreen::kModePlay);
-        if (!IsGoalsDlgShowing())
-            ToggleGoalsDlg();
+        // The next stage's goals open, unless a talk is due: then they wait for its end.
+        if (!IsGoalsDlgShowing()) {
+            if (IsTalkDueOrSaid())
+                m_goalsAfterTalk = true;
+            else
+                ToggleGoalsDlg();
+        }
         return;
     case ModeIds::kExitYes:
         close();
@@ -741,6 +747,37 @@ bool CHotelGameMenu::CloseDialogOverPlayByEscape()
         return true;
     }
     return false;
+}
+
+bool CHotelGameMenu::IsTalkDueOrSaid() const
+{
+    // The mode on screen, and the one asked for in this step (a talk that has just started).
+    for (const int32_t mode : {m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay,
+                               m_gamePart ? m_gamePart->GetRequestedMode() : HotelGameScreen::kModePlay})
+        if (mode == HotelGameScreen::kModeTalk || mode == HotelGameScreen::kModeVideo)
+            return true;
+    if (!m_level)
+        return false;
+    if (m_level->Talk().IsWalkTogetherRequested() || m_level->Talk().IsAnyoneTalking())
+        return true;
+    const IHotelTutorial* tutorial = m_level->GetTutorial();
+    return tutorial && !tutorial->IsFinished() && tutorial->IsCurrentStepTalk();
+}
+
+void CHotelGameMenu::OpenGoalsAfterTalk()
+{
+    if (!m_goalsAfterTalk)
+        return;
+    const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
+    // Opened meanwhile (its button), or the game left play for a dialog: it waits on.
+    if (IsGoalsDlgShowing()) {
+        m_goalsAfterTalk = false;
+        return;
+    }
+    if (mode != HotelGameScreen::kModePlay || IsTalkDueOrSaid())
+        return;
+    if (ToggleGoalsDlg())
+        m_goalsAfterTalk = false;
 }
 
 bool CHotelGameMenu::ToggleGoalsDlg()

@@ -535,6 +535,12 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         const CHotelInventory* inventory = m_level->GetInventory();
         const bool flying = inventory && inventory->HasFlights();
         m_level->Update(dt, t);
+        // The level's own step asked for another mode (a stage's banner, the story's end
+        // message, a talk): that comes first. A message, a mini-game or a question started in
+        // the same step would replace the request, and the banner would stand under the
+        // message with its button dead; they wait for the step after it has closed.
+        if (m_modeChanged && m_requestedMode != m_appliedMode)
+            return true;
         // b. A video message waits, nothing flies and no fade of the level runs (the final cut
         // fades to black before its second video): the pointer's press and drag are forgotten
         // and the message starts (one that cannot be shown is refused by the level, and play

@@ -164,16 +164,42 @@ bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& bo
     return true;
 }
 
-void KeepClearOfTheInterface(int32_t screenWidth, const Engine::Geometry::CRect& cards,
-                             const Engine::Geometry::CRect& map, const Engine::Geometry::CRect& corner,
+bool KeepOffControls(int32_t screenHeight, const std::vector<Engine::Geometry::CRect>& controls,
+                     Engine::Geometry::CRect& box)
+{
+    bool moved = false;
+    // A move may bring it onto another control: a few rounds, each control tried again.
+    for (size_t round = 0; round <= controls.size(); ++round) {
+        bool movedNow = false;
+        for (const Engine::Geometry::CRect& control : controls) {
+            if (control.right <= control.left || control.bottom <= control.top)
+                continue;
+            const bool meets = box.left < control.right + kMargin && control.left < box.right + kMargin &&
+                               box.top < control.bottom + kMargin && control.top < box.bottom + kMargin;
+            if (!meets)
+                continue;
+            const bool lower = screenHeight > 0 && control.top + control.bottom > screenHeight;
+            const int32_t shift = lower ? control.top - kMargin - box.bottom : control.bottom + kMargin - box.top;
+            box.top += shift;
+            box.bottom += shift;
+            movedNow = true;
+        }
+        moved = moved || movedNow;
+        if (!movedNow)
+            break;
+    }
+    return moved;
+}
+
+void KeepClearOfTheInterface(int32_t screenWidth, int32_t screenHeight, const Engine::Geometry::CRect& cards,
+                             const Engine::Geometry::CRect& map, const std::vector<Engine::Geometry::CRect>& controls,
                              Engine::Geometry::CRect& box)
 {
     KeepBelow(cards, box);
     KeepClearOf(screenWidth, map, box);
-    // A guest near the top left: beside the emblem and the goals button (it was drawn under
-    // them, "I need a nap..." begun under the emblem).
-    KeepClearOf(screenWidth, corner, box);
-    // Moved down onto the screen or beside the map, it may have come under the cards.
+    KeepOffControls(screenHeight, controls, box);
+    // Moved down onto the screen, beside the map or off a control, it may have come under the
+    // cards.
     KeepBelow(cards, box);
 }
 

@@ -5,6 +5,7 @@
 // screen pixels. The game controls draw the same kinds of frames for their dialogs; these are
 // the units' own, since the units sit below the in-game interface.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/geometry/Geometry.h"
 
@@ -43,11 +44,16 @@ bool KeepClearOf(int32_t screenWidth, const Engine::Geometry::CRect& panel, Engi
 // Keeps the box below a panel along the top of the screen (drawn over the balloons) when it
 // meets it; returns whether it moved.
 bool KeepBelow(const Engine::Geometry::CRect& panel, Engine::Geometry::CRect& box);
-// Keeps the box whole on a screen of that width, below the guests' cards along its top and
-// clear of the map's panel and of the buttons in the top left corner, all drawn over the
+// Keeps the box off the dashboard's controls (drawn over the balloons) on a screen of that
+// height: one it meets in the screen's lower half puts it above the control, one in the upper
+// half below it; returns whether it moved.
+bool KeepOffControls(int32_t screenHeight, const std::vector<Engine::Geometry::CRect>& controls,
+                     Engine::Geometry::CRect& box);
+// Keeps the box whole on a screen of that width and height, below the guests' cards along its
+// top, clear of the map's panel and off the dashboard's other controls, all drawn over the
 // balloons (a rectangle of no size is none).
-void KeepClearOfTheInterface(int32_t screenWidth, const Engine::Geometry::CRect& cards,
-                             const Engine::Geometry::CRect& map, const Engine::Geometry::CRect& corner,
+void KeepClearOfTheInterface(int32_t screenWidth, int32_t screenHeight, const Engine::Geometry::CRect& cards,
+                             const Engine::Geometry::CRect& map, const std::vector<Engine::Geometry::CRect>& controls,
                              Engine::Geometry::CRect& box);
 // Two balloons shown at once that would cover each other are moved apart: sideways, each by
 // half of what they overlap across plus a gap, and kept on a screen of that width (one that

@@ -101,10 +101,11 @@ void CLevelObjectives::OnStageCompleted()
     IHotelQuestManager* quests = m_level.GetQuestManager();
     IHotelGameInterface* ui = m_level.GetGameInterface();
     CLevelStageFlow& flow = m_level.StageFlow();
-    // An earlier stage's banner was handed to the screen in this step (two stages done at
-    // once): its dialog keeps that stage's text, and this one waits for its own turn.
-    if (flow.bannerPresented) {
-        flow.heldBannerStage = quests ? quests->GetCurrentStageIndex() : -1;
+    // An earlier stage's banner is still waiting (items fly into the inventory) or was handed
+    // to the screen in this step: its dialog keeps that stage's text, and this one waits for its
+    // own turn.
+    if (flow.bannerPresented || flow.stageCompletePending) {
+        flow.heldBannerStages.push_back(quests ? quests->GetCurrentStageIndex() : -1);
         if (quests)
             quests->GetStageTexts(goalItems, goalDone, goalTexts);
         FillGoalsDialog(false);
@@ -123,7 +124,8 @@ void CLevelObjectives::OnStageCompleted()
     if (ui)
         ui->ResetGoalLineFlags();
     // The update shows the dialog once nothing flies into the inventory.
-    m_level.StageFlow().stageCompletePending = true;
+    flow.bannerPrepared = true;
+    flow.stageCompletePending = true;
     if (ui)
         ui->SetObjectiveVisible(false);
 }

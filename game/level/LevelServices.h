@@ -596,9 +596,10 @@ public:
     // The guests' cards along the top of the screen, in screen pixels; false when they are not
     // shown. The units' balloons keep below them.
     virtual bool GetCardsScreenRect(Engine::Geometry::CRect& /*rect*/) const { return false; }
-    // The buttons in the screen's top left corner (the emblem and the goals button), in screen
-    // pixels; false when none is shown. The units' balloons keep clear of them.
-    virtual bool GetCornerScreenRect(Engine::Geometry::CRect& /*rect*/) const { return false; }
+    // The dashboard's other controls on the screen (its buttons, the inventory's row, the dog's
+    // hint button, the pause button), in screen pixels; none when the dashboard is not shown.
+    // The units' balloons keep clear of them as of the cards.
+    virtual void GetDashboardScreenRects(std::vector<Engine::Geometry::CRect>& rects) const { rects.clear(); }
     // ---- The game menu's main panel (shine) ----
     // The game-controls dialog is fully shown at once: fade value 1, visible, no fade-in
     // started. An interface without it says so once in the log.

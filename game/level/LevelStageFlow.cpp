@@ -28,6 +28,12 @@ void CLevelStageFlow::UpdateStageCompletion()
     // The banner waits until the items still flying into the inventory have landed.
     if (CHotelInventory* inventory = m_level.GetInventory(); inventory && inventory->HasFlights())
         return;
+    // One talk at a time: while the tutorial's conversation is said over the world, the banner
+    // waits for its last line. Shown at once it stood over the conversation's balloon, which
+    // then stayed frozen on screen under it (the level rests while the banner is up).
+    if (const IHotelTutorial* tutorial = m_level.GetTutorial();
+        tutorial && !tutorial->IsFinished() && tutorial->IsCurrentStepTalk())
+        return;
     IHotelGameInterface* ui = m_level.GetGameInterface();
     IHotelQuestManager* quests = m_level.GetQuestManager();
     IHotelGameScreen* screen = m_level.GetGameScreen();
@@ -38,16 +44,21 @@ void CLevelStageFlow::UpdateStageCompletion()
         if (quests && quests->IsCurrentStageLast()) {
             m_level.Objectives().ShowTheEndMessage();
         } else {
-            if (heldBannerStage >= 0) {
-                m_level.Objectives().PrepareHeldBanner(heldBannerStage);
-                heldBannerStage = -1;
+            // The dialog's own banner was shown already: the oldest held stage's is filled.
+            if (!bannerPrepared && !heldBannerStages.empty()) {
+                m_level.Objectives().PrepareHeldBanner(heldBannerStages.front());
+                heldBannerStages.pop_front();
             }
+            bannerPrepared = false;
             m_level.Sounds().PlaySound(kStageCompleteSound);
             screen->SaveGame(false);
             screen->SetMode(kModeStageComplete);
             if (ui)
                 ui->SetObjectiveVisible(true);
             bannerPresented = true;
+            // The stages held behind it come one by one, each after the one before has closed.
+            stageCompletePending = !heldBannerStages.empty();
+            return;
         }
     } else if (ui) {
         // The stage switch skips the banner and the save: only the goal lines move on.
@@ -55,7 +66,8 @@ void CLevelStageFlow::UpdateStageCompletion()
         ui->ResetGoalLineFlags();
         ui->ActivateNextGoalLine();
     }
-    heldBannerStage = -1;
+    bannerPrepared = false;
+    heldBannerStages.clear();
     stageCompletePending = false;
 }
 

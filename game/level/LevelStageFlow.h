@@ -7,6 +7,7 @@
 // read back asks the game screen to open the goals dialog again. It reaches the screen, the
 // interface, the quests and the units through the level it belongs to.
 #include <cstdint>
+#include <deque>
 
 class CHotelLevel;
 
@@ -21,8 +22,10 @@ public:
     // request stays until the quest manager reports the check done.
     void RunQuestCheck();
     // Update step 16: a completed stage (not in the combine mode, and once nothing flies into
-    // the inventory) gets its banner, the stage-complete sound and the save, or on the last
-    // stage the end message; the developers' stage switch only moves the goal lines on.
+    // the inventory and no conversation of the tutorial is being said) gets its banner, the
+    // stage-complete sound and the save, or on the last stage the end message; stages completed
+    // while a banner waits or shows get theirs one after the other; the developers' stage
+    // switch only moves the goal lines on.
     void UpdateStageCompletion();
     // Update step 25: the selected unit uses the requested object (the request is used up
     // whether or not both are there).
@@ -37,9 +40,13 @@ public:
     // The banner was handed to the screen in this step; the level's steps rest while it is up,
     // so the next step that runs finds it gone.
     bool bannerPresented = false;
-    // A stage completed while an earlier stage's banner was on its way: the stage index the
-    // quest manager moved to then (-1 none); its banner is filled when it is presented.
-    int32_t heldBannerStage = -1;
+    // The objective dialog holds a banner prepared by the stage's completion that has not been
+    // presented yet.
+    bool bannerPrepared = false;
+    // Stages completed while an earlier stage's banner was still waiting or on screen: the
+    // stage index the quest manager moved to at each, oldest first. Each gets its own banner,
+    // filled when its turn comes, so none is lost under the one before.
+    std::deque<int32_t> heldBannerStages;
     // The automatic quests are to be checked at the next step.
     bool questCheckPending = false;
     // An object id the selected unit is to use (-1 none).

@@ -371,17 +371,18 @@ void CUnitBalloon::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     const int32_t height = std::max(t + 45, 100);
     CRect box{left, int32_t(fy - (90.0f * k + float(height))), right, 0};
     box.bottom = box.top + height;
-    // Whole on the screen, below the guests' cards and clear of the map's panel, which the
-    // interface draws over it.
+    // Whole on the screen, below the guests' cards, clear of the map's panel and off the
+    // dashboard's other controls, which the interface draws over it.
     IHotelGameInterface* ui = m_unit.level->GetGameInterface();
-    CRect cards, map, corner;
+    CRect cards, map;
     if (!ui || !ui->GetCardsScreenRect(cards))
         cards = CRect{};
     if (!ui || !ui->GetMapScreenRect(map))
         map = CRect{};
-    if (!ui || !ui->GetCornerScreenRect(corner))
-        corner = CRect{};
-    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, corner, box);
+    std::vector<CRect> controls;
+    if (ui)
+        ui->GetDashboardScreenRects(controls);
+    BalloonDrawing::KeepClearOfTheInterface(screenWidth, screenHeight, cards, map, controls, box);
     const int32_t top = box.top;
     const int32_t boxLeft = box.left;
     const bool picture = balloonText.c_str()[0] == '+';

@@ -96,19 +96,21 @@ STalkBalloonPlace PlaceBalloon(CHotelLevel& level, const CUnitTalkBalloon& ballo
     int32_t screenWidth = 0, screenHeight = 0;
     level.Resources().GetScreenSize(screenWidth, screenHeight);
     place.inward = BalloonDrawing::ShiftOntoScreen(screenWidth, place.box);
-    // Whole on the screen, below the guests' cards and clear of the map's panel, which the
-    // interface draws over it (a hint said near the top of the view ran under the cards); the
+    // Whole on the screen, below the guests' cards, clear of the map's panel and off the
+    // dashboard's other controls, which the interface draws over it (a hint said near the top
+    // of the view ran under the cards, one near the bottom left under the dog's button); the
     // text follows a move sideways.
-    Engine::Geometry::CRect cards, map, corner;
+    Engine::Geometry::CRect cards, map;
+    std::vector<Engine::Geometry::CRect> controls;
     IHotelGameInterface* ui = level.GetGameInterface();
     if (!ui || !ui->GetCardsScreenRect(cards))
         cards = Engine::Geometry::CRect{};
     if (!ui || !ui->GetMapScreenRect(map))
         map = Engine::Geometry::CRect{};
-    if (!ui || !ui->GetCornerScreenRect(corner))
-        corner = Engine::Geometry::CRect{};
+    if (ui)
+        ui->GetDashboardScreenRects(controls);
     const int32_t left = place.box.left;
-    BalloonDrawing::KeepClearOfTheInterface(screenWidth, cards, map, corner, place.box);
+    BalloonDrawing::KeepClearOfTheInterface(screenWidth, screenHeight, cards, map, controls, place.box);
     place.inward += place.box.left - left;
     return place;
 }

@@ -996,6 +996,7 @@ private:
             if (m_cutBuffer != 0)
                 m_gl.DeleteBuffers(1, &m_cutBuffer);
             m_cutBuffer = 0;
+            m_cutBufferSize = 0;
             if (m_white != 0)
                 glDeleteTextures(1, &m_white);
             SDL_GL_MakeCurrent(m_window, nullptr);
@@ -1914,6 +1915,11 @@ private:
             // what was written since goes into it: the rest of a discarded buffer holds
             // nothing a draw may read, and a sprite queue discards a large buffer to write a
             // few quads at its start.
+            if (end > begin && WriteInvalidating(target, begin, end - begin, data.data() + begin))
+            {
+                m_statistics.bufferBytesUploaded += end - begin;
+                return object.name;
+            }
             m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, usage);
             if (end > begin)
             {
@@ -1927,6 +1933,26 @@ private:
         WriteRange(target, begin, end - begin, data.data() + begin, noOverwrite);
         m_statistics.bufferBytesUploaded += end - begin;
         return object.name;
+    }
+
+    // Bytes written into the bound buffer at `begin`, the rest of its contents given up (the
+    // draws sent still read the old ones). Through a map that invalidates the whole buffer
+    // rather than new storage from glBufferData: the library may then keep its storage (a
+    // software rasteriser, whose draws have read their vertices by the time they return,
+    // does), where new storage is allocated and cleared at every call. False when the map
+    // is not there or fails: nothing was written.
+    bool WriteInvalidating(GLenum target, UINT begin, UINT size, const std::uint8_t* bytes)
+    {
+        if (m_gl.MapBufferRange == nullptr || size == 0)
+            return false;
+        void* mapped = m_gl.MapBufferRange(target, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(size),
+                                           GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        if (mapped == nullptr)
+            return false;
+        std::memcpy(mapped, bytes, size);
+        m_gl.UnmapBuffer(target);
+        ++m_statistics.bufferWrites;
+        return true;
     }
 
     // Bytes written into the bound buffer at `begin`; `noOverwrite`: no draw sent reads them.
@@ -2287,12 +2313,20 @@ private:
         SetSizes(m_cut.fvf, sets, setSize);
         const size_t vertices = m_cutVertices.size() / m_cut.stride;
         if (m_cutBuffer == 0)
-            m_gl.GenBuffers(1, &m_cutBuffer);
+            m_gl.GenBuffers(1, &m_cutBuffer), m_cutBufferSize = 0;
         BindBuffer(GL_ARRAY_BUFFER, m_cutBuffer);
-        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_cutVertices.size()), m_cutVertices.data(),
-                        GL_STREAM_DRAW);
-        m_statistics.bufferBytesUploaded += m_cutVertices.size();
-        ++m_statistics.bufferWrites;
+        // The buffer keeps its size while the pieces fit (they vary from frame to frame as
+        // the snow moves) and is refilled in place; it grows with room to spare.
+        const size_t bytes = m_cutVertices.size();
+        if (bytes > m_cutBufferSize ||
+            !WriteInvalidating(GL_ARRAY_BUFFER, 0, static_cast<UINT>(bytes), m_cutVertices.data()))
+        {
+            m_cutBufferSize = std::max(bytes + bytes / 2, m_cutBufferSize);
+            m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_cutBufferSize), nullptr, GL_STREAM_DRAW);
+            m_gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_cutVertices.data());
+            ++m_statistics.bufferWrites;
+        }
+        m_statistics.bufferBytesUploaded += bytes;
         SPointerKey key;
         key.buffer = m_cutBuffer;
         key.fvf = m_cut.fvf;
@@ -2356,6 +2390,13 @@ private:
         auto vertex = [&](UINT i) { return data + static_cast<size_t>(order[i]) * stride; };
         const size_t waiting = m_cutVertices.size();
         bool cut = false;
+        // A polygon drawn whole adds its triangles only once a polygon of the draw is cut: most
+        // draws that come here have none cut and go as they are.
+        auto addWhole = [&](UINT from, UINT to, std::vector<std::uint8_t>& into) {
+            for (UINT k = from; k < to; k += 3)
+                for (UINT corner : {k, k + 1, k + 2, k + 2})
+                    into.insert(into.end(), vertex(corner), vertex(corner) + stride);
+        };
         for (UINT i = 0; i < count;)
         {
             // Two triangles of a parallelogram over which every value is linear go as one
@@ -2367,15 +2408,24 @@ private:
                 taken = 6, corners = 4;
             else
                 polygon[0] = vertex(i), polygon[1] = vertex(i + 1), polygon[2] = vertex(i + 2);
+            const size_t before = m_cutVertices.size();
             if (CutPolygon(polygon, corners, layout, coverage, kLeastClearShare, kLeastClearPerPiece, m_cutVertices) ==
                 ECut::Pieces)
+            {
+                // The first cut: the polygons before it (all whole) go in front of its pieces.
+                if (!cut && i > 0)
+                {
+                    m_cutWhole.clear();
+                    addWhole(0, i, m_cutWhole);
+                    m_cutVertices.insert(m_cutVertices.begin() + static_cast<std::ptrdiff_t>(before), m_cutWhole.begin(),
+                                         m_cutWhole.end());
+                }
                 cut = true;
-            else
+            }
+            else if (cut)
             {
                 // Whole: its triangles as they came, each a quad with its last corner twice.
-                for (UINT k = i; k < i + taken; k += 3)
-                    for (UINT corner : {k, k + 1, k + 2, k + 2})
-                        m_cutVertices.insert(m_cutVertices.end(), vertex(corner), vertex(corner) + stride);
+                addWhole(i, i + taken, m_cutVertices);
             }
             i += taken;
         }
@@ -2794,6 +2844,8 @@ private:
     bool m_cutClearParts;
     std::vector<std::uint8_t> m_cutVertices;
     GLuint m_cutBuffer = 0;
+    size_t m_cutBufferSize = 0; // bytes of storage m_cutBuffer has
+    std::vector<std::uint8_t> m_cutWhole; // whole polygons' vertices on their way in front of a cut
     // The cut draws waiting to go as one (see DrawWhereTextureShows): their states, and how
     // their pieces' vertices are laid out.
     struct SCutWaiting

@@ -643,7 +643,10 @@ std::map<std::string, std::string> GameDialogGlobalValues()
         {"BALOON_MIN_HEIGHT", "60"},
         {"TUTORIAL_BALOON_MARGIN_LEFT", "20"},
         {"TUTORIAL_BALOON_MARGIN_TOP", "14"},
-        {"TUTORIAL_BALOON_MARGIN_RIGHT", "20"},
+        // The help balloons (the dog's and a puzzle's) carry their fold button (kHelpButton
+        // wide) in the top-right corner over this margin: wider than the button, so that no
+        // line of the text runs under it.
+        {"TUTORIAL_BALOON_MARGIN_RIGHT", "36"},
         {"TUTORIAL_BALOON_MARGIN_BOTTOM", "32"},
         {"TUTORIAL_BALOON_MIN_WIDTH", "200"},
         {"TUTORIAL_BALOON_MIN_HEIGHT", "80"},

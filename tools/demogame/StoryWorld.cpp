@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -477,20 +478,37 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
         const bool first = sampled.insert({int(object.role), kind, object.isKey, object.isCard, record}).second;
         return first || object.id == StoryIds::kDynamiteGate;
     };
-    // Written items first, then the standing things, each in the table's order: the pointer
-    // takes the first object of the level under it, and an item lying in front of a thing is
-    // drawn over it, so there the click is the item's (the places above keep an item, as far as
-    // its room allows, from lying where a thing is drawn over it).
+    // The sample is chosen in the table's order, whatever order the objects are written in.
+    std::set<int32_t> sample;
+    for (const SStoryObject& object : StoryObjects())
+        if (inSample(object))
+            sample.insert(object.id);
+    // Written items first, then the standing things, the lowest on the screen first: the
+    // pointer takes the first object of the level under it, and what stands lower is drawn
+    // over what stands behind it (an item lying in front of a thing, a thing on the next place
+    // along the wall), so where two pictures overlap the click is the one in front's. Written
+    // in the table's order, the thing behind took the click where the one in front was drawn
+    // (the garage's cupboard answered as the bulldozer's tank behind it). The places above
+    // keep an item, as far as its room allows, from lying where a thing is drawn over it.
     std::vector<const SStoryObject*> order;
-    for (const bool items : {true, false})
-        for (const SStoryObject& object : StoryObjects())
-            if (IsItem(object.role) == items)
-                order.push_back(&object);
+    for (const SStoryObject& object : StoryObjects())
+        if (IsItem(object.role))
+            order.push_back(&object);
+    const size_t firstThing = order.size();
+    for (const SStoryObject& object : StoryObjects())
+        if (!IsItem(object.role))
+            order.push_back(&object);
+    std::stable_sort(order.begin() + std::ptrdiff_t(firstThing), order.end(),
+                     [&slotOf](const SStoryObject* a, const SStoryObject* b) {
+                         const SPoint& ca = slotOf[a->id].at;
+                         const SPoint& cb = slotOf[b->id].at;
+                         return StoryCellCentre(ca.x, ca.y).y > StoryCellCentre(cb.x, cb.y).y;
+                     });
     for (const SStoryObject* written : order) {
         const SStoryObject& object = *written;
         if (!pieces.objects)
             break;
-        if (pieces.sample && !inSample(object))
+        if (pieces.sample && sample.count(object.id) == 0)
             continue;
         const bool item = IsItem(object.role);
         const SSlot& slot = slotOf[object.id];

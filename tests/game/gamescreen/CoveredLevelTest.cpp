@@ -2,7 +2,8 @@
 // game with SDL events through the window layer and frames read back: an object's tip goes
 // while the pause menu, the folder, a stage's banner or the goals list covers the level and
 // comes back when it is gone; Escape closes the goals list or the hint reminder before it
-// pauses; the room's title is not printed half hidden under the pause menu.
+// pauses; the room's title is not printed half hidden under the pause menu; a conversation
+// said over the world takes the tip away while it lasts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelUnit.h"
+#include "game/quests/Tutorial.h"
+#include "game/quests/TutorialStepTalk.h"
 #include "game/ui/MenuStatic.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
@@ -302,6 +305,62 @@ TEST_F(CoveredLevel, TheRoomsTitleIsNotDrawnUnderThePauseMenu)
     ASSERT_EQ(Game()->GetMode(), kModePause);
     ASSERT_GT(guest->RoomTitle().GetRoomTitleAlpha(), 0.9f) << "the title holds while paused";
     EXPECT_EQ(titleDifference(), 0) << "the title shows under the pause menu";
+}
+
+// The story's own conversation said over the world (the tutorial's talk at the desk) with the
+// pointer resting on an object that showed its tip: the clicks go to the talk, the level does
+// not read the pointer, and the tip goes until the talk is over.
+class CoveredLevelInTheStory : public GameScreenTest::CStoryScreenFixture
+{
+protected:
+    CMenuHintStatic* PlaceTip() { return Controls()->GetChildByIDAs<CMenuHintStatic>(kPlaceTip); }
+    bool TipShown() { return PlaceTip()->HasStyle(Engine::Controls::STYLE_VISIBLE); }
+};
+
+TEST_F(CoveredLevelInTheStory, AnObjectsTipGoesWhileAConversationIsSaidOverTheWorld)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+    ASSERT_TRUE(tutorial);
+    // The lessons over, the player's input on.
+    tutorial->current = int32_t(tutorial->steps.size());
+    EnableDashboardAndInput();
+    RunFor(0.5);
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindPointerPoint(200, 824, 200, 560, 24,
+                                 [&] { return TipShown() && Game()->GetMenu()->Tips().IsPlaceTipShown(); }, x, y))
+        << "no object with a tip in the middle of the view";
+    size_t desk = tutorial->steps.size();
+    for (size_t i = 0; i < tutorial->steps.size(); ++i)
+        if (auto* talk = Engine::DynamicCast<CHotelUnitTalk>(tutorial->steps[i].Get()))
+            if (std::string(talk->linePrefix.c_str()) == "UNIT_TALK_INTRO_3_")
+                desk = i;
+    ASSERT_LT(desk, tutorial->steps.size());
+    tutorial->current = int32_t(desk);
+    for (int i = 0; i < 40 && !Level()->Talk().IsAnyoneTalking(); ++i)
+        Step();
+    ASSERT_TRUE(Level()->Talk().IsAnyoneTalking());
+    // The pointer rests on the object through the talk's lines, clicked on elsewhere.
+    int32_t steps = 0, tipSteps = 0;
+    for (int round = 0; round < 30 && tutorial->current == int32_t(desk); ++round) {
+        MoveTo(x, y);
+        for (int i = 0; i < 12; ++i) {
+            Step();
+            if (Level()->Talk().IsAnyoneTalking()) {
+                ++steps;
+                tipSteps += TipShown() ? 1 : 0;
+            }
+        }
+        Click(512, 300);
+    }
+    ASSERT_NE(tutorial->current, int32_t(desk)) << "the conversation ends";
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(tipSteps, 0) << "\"" << PlaceTip()->GetText().c_str() << "\" over the talk";
+    // Said, the level is the pointer's again.
+    MoveTo(x, y);
+    RunFor(0.5);
+    EXPECT_TRUE(TipShown()) << "the tip comes back with the level";
 }
 
 } // namespace

@@ -466,31 +466,40 @@ TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheGuestsCardsLie)
     controls->SetVisible(true);
 }
 
-// The buttons in the top left corner the menu reports, which the guests' balloons keep clear of,
-// are the emblem and the goals button drawn there (a guest standing near the top left had "I need
-// a nap..." drawn under them, its first words hidden by the emblem).
-TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheCornersButtonsLie)
+// The dashboard's controls the units' balloons keep off, as the menu reports them: the dog's
+// hint button, the four buttons beside it, the goals button, the pause button and the
+// inventory's row each lie inside a reported rectangle; the cards and the map (their own rules)
+// and nothing as large as half the screen are not among them; hidden controls, none.
+TEST_F(ScreenLook, TheMenuTellsTheUnitsBalloonsWhereTheDashboardsControlsLie)
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    Engine::Geometry::CRect reported;
-    ASSERT_TRUE(Menu()->GetCornerScreenRect(reported));
-    for (int32_t id : {4003, 4006}) {
-        SCOPED_TRACE(id);
+    std::vector<Engine::Geometry::CRect> reported;
+    Menu()->GetDashboardScreenRects(reported);
+    auto inside = [&](const SControlRect& r) {
+        return std::any_of(reported.begin(), reported.end(), [&](const Engine::Geometry::CRect& c) {
+            return c.left <= r.left && c.top <= r.top && c.right >= r.right && c.bottom >= r.bottom;
+        });
+    };
+    for (int32_t id : {50017, 4000, 4001, 4002, 4003, 4004, 4006, 50010, 6110}) {
         const SControlRect r = Controls()->GetChildByID(id)->GetScreenRect();
-        ASSERT_GT(r.Height(), 20);
-        EXPECT_TRUE(reported.left <= r.left && reported.top <= r.top && reported.right >= r.right &&
-                    reported.bottom >= r.bottom)
-            << "the menu reports " << reported.left << ".." << reported.right << ", " << reported.top << ".."
-            << reported.bottom << " for the button at " << r.left << ".." << r.right << ", " << r.top << ".."
-            << r.bottom;
+        ASSERT_GT(r.Height(), 8) << id;
+        EXPECT_TRUE(inside(r)) << "control " << id << " at " << r.left << ".." << r.right << ", " << r.top << ".."
+                               << r.bottom << " is not reported";
     }
-    EXPECT_LE(reported.right, 200) << "the corner only";
-    EXPECT_LE(reported.bottom, 150) << "the corner only";
-    // The game controls hidden: nothing to keep clear of.
+    for (const Engine::Geometry::CRect& c : reported) {
+        EXPECT_LE(c.right - c.left, 512);
+        EXPECT_LE(c.bottom - c.top, 384);
+        for (int32_t id : {50001, 50002, 9001}) {
+            const SControlRect r = Controls()->GetChildByID(id)->GetScreenRect();
+            EXPECT_FALSE(c.left < r.right && r.left < c.right && c.top < r.bottom && r.top < c.bottom)
+                << "a reported control meets " << id;
+        }
+    }
     CMenuDialog* controls = Menu()->Dialogs().GetGameControlsDlg();
     controls->SetVisible(false);
-    EXPECT_FALSE(Menu()->GetCornerScreenRect(reported));
+    Menu()->GetDashboardScreenRects(reported);
+    EXPECT_TRUE(reported.empty());
     controls->SetVisible(true);
 }
 

@@ -454,9 +454,10 @@ TEST_F(LevelStageCompletion, WithoutItsTextsTheBannerIsEmptyAndTheEndShowsItsKey
     EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "message 'FAIL_QUEST_THE_END'"), 1);
 }
 
-TEST_F(LevelStageCompletion, AnEmptyStageIsPassedWithNoObjectivesAndOneSaveForBothStages)
+TEST_F(LevelStageCompletion, AnEmptyStagePassedBeforeTheFirstBannerShowsGetsItsOwnBannerAfterIt)
 {
-    StartWithTexts({{"GOAL_LAST", "Last."}});
+    StartWithTexts(
+        {{"GOAL_LAST", "Last."}, {"STAGE_COMPLETE_TEXT_0", "First done."}, {"STAGE_COMPLETE_TEXT_1", "Empty done."}});
     CHotelLevel& level = LoadStages([](CHotelQuestManager& m) {
         m.AddStage(MakeStage({}));
         m.AddStage(MakeStage({MetGoal(1)}));
@@ -470,14 +471,25 @@ TEST_F(LevelStageCompletion, AnEmptyStageIsPassedWithNoObjectivesAndOneSaveForBo
     EXPECT_TRUE(level.Objectives().goalTexts.empty());
     ASSERT_EQ(m_goals.goals.size(), 20u);
     EXPECT_TRUE(m_goals.goals[0].text.IsEmpty());
-    // The next step of the quests leaves the empty stage before the level's update ends the first.
+    // The next step of the quests leaves the empty stage before the level's update ends the
+    // first: the goals list moves on, the waiting banner keeps the first stage's text.
     Quests().UpdateTimers(kObjectiveStep);
     ASSERT_EQ(Quests().currentStage, 3);
-    EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Last."}));
+    EXPECT_EQ(Text(m_goals.goals[0].text), "Last.");
+    EXPECT_EQ(Count("banner 'Empty done.'"), 0u);
     Events().clear();
     Step(level);
-    Step(level);
     EXPECT_EQ(Count("save game"), 1u);
+    EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModeStageComplete);
+    EXPECT_TRUE(level.StageFlow().stageCompletePending) << "the empty stage's banner waits for its turn";
+    // The first banner closed: the empty stage's own banner follows, with the last goals.
+    m_recordedScreen.mode = HotelLevel::kModePlay;
+    Events().clear();
+    Step(level);
+    EXPECT_EQ(Count("banner 'Empty done.'"), 1u);
+    EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Last."}));
+    EXPECT_EQ(Count("save game"), 1u);
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
 }
 
 TEST_F(LevelStageCompletion, TheDevelopersStageSwitchSkipsBannerAndSaveAndMovesTheGoalLinesOn)

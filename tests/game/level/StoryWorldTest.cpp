@@ -3,6 +3,7 @@
 // shut until the story's keys fire and then join the lobby.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -741,6 +742,75 @@ TEST_F(StoryWorld, ThePointerTakesEveryThingThePlayerUsesSomewhereOnItsPicture)
         ++checked;
     }
     EXPECT_GT(checked, 100u);
+}
+
+// Where two things of a room overlap on the screen, the pointer never takes the one behind
+// (its foot higher on the screen, drawn under the other): the click and the tip there are the
+// front one's, or another thing's drawn over both. The garage's cupboard, drawn over the
+// bulldozer's tank, showed the tip "Bulldozer tank" and sent the guest to the tank; the yard's
+// lodge door answered as the glove box. The characters are left out (they walk about).
+TEST_F(StoryWorld, WhereTwoThingsOverlapThePointerNeverTakesTheOneBehind)
+{
+    CHotelLevel& level = MakeLevel();
+    ASSERT_NO_FATAL_FAILURE(OpenEveryRoomForThePointer(level));
+    struct SThing
+    {
+        int32_t id;
+        int32_t room;
+        const char* label;
+        IGameObject* object;
+        Engine::Geometry::CRect picture;
+    };
+    std::vector<SThing> things;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        IGameObject* found = level.Objects().GetObjectById(object.id).Get();
+        ASSERT_TRUE(found) << object.id;
+        if (!ClickableInTheHotel(object) || Engine::DynamicCast<CInventoryItem>(found))
+            continue;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        things.push_back({object.id, object.room, object.label, found, rect});
+    }
+    constexpr int kGrid = 4;
+    size_t pairs = 0;
+    for (const SThing& back : things)
+        for (const SThing& front : things) {
+            const Engine::Geometry::CRect& p = back.picture;
+            const Engine::Geometry::CRect& q = front.picture;
+            // A front thing the pointer cannot take at all (hidden, or not to be pointed at in
+            // this state) leaves its place to what lies behind it.
+            const bool frontTakable = front.object->IsVisible() && (front.object->flagWord & 0x10) == 0 &&
+                                      front.object->room != nullptr;
+            if (front.room != back.room || q.bottom <= p.bottom || !PicturesOverlap(p, q) || !frontTakable)
+                continue;
+            const Engine::Geometry::CRect both{std::max(p.left, q.left), std::max(p.top, q.top),
+                                               std::min(p.right, q.right), std::min(p.bottom, q.bottom)};
+            // A sliver a few pixels wide is left to the rounding of the pointer's position.
+            constexpr int32_t kSliver = 8;
+            if (both.right - both.left < kSliver || both.bottom - both.top < kSliver)
+                continue;
+            Engine::Geometry::CVector2 centre{float(both.left + both.right) / 2.0f,
+                                              float(both.top + both.bottom) / 2.0f};
+            level.Camera().CenterCameraOnPoint(centre);
+            level.Update(0.0, m_time);
+            ++pairs;
+            // The points where the level's own hit test finds both of them.
+            int behind = 0, shared = 0;
+            for (int row = 0; row < kGrid; ++row)
+                for (int column = 0; column < kGrid; ++column) {
+                    const float x = float(both.left) + float(both.right - both.left) * (float(column) + 0.5f) / float(kGrid);
+                    const float y = float(both.top) + float(both.bottom - both.top) * (float(row) + 0.5f) / float(kGrid);
+                    const auto ix = int32_t(std::lround(x)), iy = int32_t(std::lround(y));
+                    if (!back.object->ContainsPoint(ix, iy) || !front.object->ContainsPoint(ix, iy))
+                        continue;
+                    ++shared;
+                    behind += Pointed(level, {x, y}) == back.object;
+                }
+            EXPECT_EQ(behind, 0) << back.id << " (" << back.label << ") behind " << front.id << " (" << front.label
+                                 << ") in the " << RoomNameOf(back.room) << ": where both are under the pointer it takes"
+                                 << " the one behind at " << behind << " of " << shared << " points";
+        }
+    EXPECT_GT(pairs, 20u);
 }
 
 // No item lying about lies partly under a standing thing's or a door's picture drawn over it:

@@ -31,6 +31,8 @@
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuStatic.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/playthrough/TextFits.h"
+#include "tools/demogame/MiniGameMenu.h"
 
 namespace MiniGameTest {
 
@@ -42,6 +44,9 @@ constexpr int32_t kPuzzleCode = kPuzzleKind | 1;
 constexpr int32_t kBrokenKind = HotelShell::kMiniGameArrows;
 // The board: a square about the centre of the 1024 x 768 window.
 constexpr int kBoardCentreX = 512, kBoardCentreY = 384, kBoardHalf = 50;
+// The locale key of the help the test's puzzle shows (the fixture puts it back for each test).
+constexpr const char* kTestHelpKey = "MINIGAME_CIRCLES_HELP";
+std::string g_helpKey = kTestHelpKey;
 
 class CTestPuzzleMenu : public CHotelMiniGameMenu
 {
@@ -70,7 +75,7 @@ public:
     }
     Engine::CString GetHelpText() const override
     {
-        return HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_CIRCLES_HELP");
+        return HotelUi::GetActiveLocaleManager()->FindString(g_helpKey.c_str());
     }
     bool Update(double dt, double t) override
     {
@@ -127,6 +132,7 @@ protected:
     Platform::D3D8Backend Backend() const override { return Platform::D3D8Backend::Null; }
     void SetUp() override
     {
+        g_helpKey = kTestHelpKey;
         CGameScreenFixture::SetUp();
         Platform::D3D8Config config = Platform::GetD3D8Config();
         config.recordCalls = false;
@@ -583,6 +589,42 @@ TEST_F(MiniGameScreen, TheHelpOfEachPuzzleSaysHowItIsPlayed)
         const std::string help = Text(row.key).c_str();
         for (const std::string& word : row.words)
             EXPECT_NE(help.find(word), std::string::npos) << row.key << ": " << help;
+    }
+}
+
+// Each puzzle's help is printed beside the fold button, never under it. The balloon is laid out
+// about its text with the settings' margins and the button sits on its top-right corner, so a
+// line as wide as the text's box runs up to the balloon's right margin: a margin narrower than
+// the button put the last letters of such a first line ("colour", "one,", "red") under it.
+TEST_F(MiniGameScreen, NoPuzzlesHelpIsPrintedUnderTheFoldButton)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(DemoGame::kMiniGameHelpTexts.empty());
+    for (const auto& entry : DemoGame::kMiniGameHelpTexts) {
+        const std::string& key = entry.first;
+        SCOPED_TRACE(key);
+        g_helpKey = key;
+        OpenPuzzle();
+        ASSERT_FALSE(HasFatalFailure());
+        CHotelMiniGameMenu* menu = PuzzleMenu();
+        ASSERT_TRUE(menu->panelOpen);
+        Engine::Controls::CBaseControl* text = PuzzleControl(kHelpText);
+        ASSERT_EQ(text->GetText(), Text(key.c_str()));
+        // The help's box is laid out about its lines (its widest line is as wide as the box).
+        const Engine::Controls::SControlRect box = text->GetScreenClientRect();
+        ASSERT_GT(box.right, box.left);
+        const Engine::Controls::SControlRect fold = PuzzleControl(kPanelOpen)->GetScreenRect();
+        const bool apart = box.right <= fold.left || box.bottom <= fold.top || box.left >= fold.right ||
+                           box.top >= fold.bottom;
+        EXPECT_TRUE(apart) << "the help's lines (" << box.left << ", " << box.top << ")-(" << box.right << ", "
+                           << box.bottom << ") reach under the fold button (" << fold.left << ", " << fold.top
+                           << ")-(" << fold.right << ", " << fold.bottom << ")";
+        // It still fits its box and the screen.
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+        ClickControl(menu->miniGameDlg.Get(), kBackButton, 0.1);
+        WaitForGame();
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 

@@ -1083,7 +1083,9 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
     std::uint64_t layerCalls = 0, layerBytes = 0;
     // `apart`: the second triangle's corners on the diagonal at a depth of -0 (the same point in
     // other bytes), so that the layer's triangles share no vertex and are cut one by one.
-    auto frame = [&](bool cut, UINT layers, bool oneByOne, bool& wasCut, bool apart = false) {
+    // `framed`: the layer's draw also has a small square over a flake (too little of it clear to
+    // be cut) before the layer and another after it.
+    auto frame = [&](bool cut, UINT layers, bool oneByOne, bool& wasCut, bool apart = false, bool framed = false) {
         D3D8Config config;
         config.backend = D3D8Backend::OpenGL;
         config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -1170,10 +1172,28 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
                                             corner(0, 0),
                                             corner(float(kWidth), float(kHeight)),
                                             corner(0, float(kHeight))};
+            // A square of the target showing the texels 32..48 x 40..56 (the first flake's cells).
+            auto square = [&](float x, float y) {
+                std::vector<SSpriteVertex> q;
+                AddQuad(q, x, y, x + 24.0f, y + 24.0f, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, 32.0f / 256.0f,
+                        40.0f / 256.0f, 48.0f / 256.0f, 56.0f / 256.0f);
+                return std::vector<SSpriteVertex>{q[0], q[1], q[2], q[0], q[2], q[3]};
+            };
+            if (framed)
+            {
+                const std::vector<SSpriteVertex> lead = square(20.0f + 30.0f * float(n), 30.0f);
+                all.insert(all.end(), lead.begin(), lead.end());
+            }
             all.insert(all.end(), std::begin(layer), std::end(layer));
             if (apart)
                 all[all.size() - 3].z = all[all.size() - 2].z = -0.0f;
+            if (framed)
+            {
+                const std::vector<SSpriteVertex> trail = square(200.0f, 150.0f + 30.0f * float(n));
+                all.insert(all.end(), trail.begin(), trail.end());
+            }
         }
+        const UINT perLayer = framed ? 18 : 6;
         IDirect3DVertexBuffer8* buffer = nullptr;
         EXPECT_EQ(device->CreateVertexBuffer(UINT(all.size() * sizeof(SSpriteVertex)), D3DUSAGE_WRITEONLY, kSpriteFvf,
                                              D3DPOOL_MANAGED, &buffer),
@@ -1199,7 +1219,7 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         const D3D8BackendStatistics before = GetD3D8BackendStatistics(device);
         for (UINT n = 0; n < layers; ++n)
         {
-            EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 6 * (n + 1), 2), D3D_OK);
+            EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 6 + perLayer * n, perLayer / 3), D3D_OK);
             if (oneByOne)
                 ReadD3D8Pixels(back, corner);
         }
@@ -1245,6 +1265,40 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
     EXPECT_GT(joinedBytes, 0u);
     EXPECT_LT(joinedBytes, layerBytes) << "the layer's triangles were cut one by one";
     EXPECT_TRUE(apartPixels == wholePixels) << "cut one by one, the triangles leave the whole layer's pixels too";
+
+    // Squares drawn whole in the same draws as the layers, before and after each: the pixels of
+    // the same draws drawn whole. One layer leaves them exactly; three cut layers may differ from
+    // three whole ones by the rounding of the pieces' texture coordinates (1 in a channel), never
+    // by a square missing or out of its place.
+    auto largestDifference = [](D3DCOLOR a, D3DCOLOR b) {
+        int most = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(int(a >> shift & 0xFFu) - int(b >> shift & 0xFFu)));
+        return most;
+    };
+    for (const UINT layers : {1u, 3u})
+    {
+        bool framedCut = false, framedWhole = true, unframedWhole = true;
+        const std::vector<D3DCOLOR> framedPixels = frame(true, layers, false, framedCut, false, true);
+        const std::vector<D3DCOLOR> framedWholePixels = frame(false, layers, false, framedWhole, false, true);
+        const std::vector<D3DCOLOR> unframedPixels = frame(false, layers, false, unframedWhole);
+        EXPECT_TRUE(framedCut) << layers;
+        EXPECT_FALSE(framedWhole) << layers;
+        ASSERT_EQ(framedPixels.size(), framedWholePixels.size());
+        ASSERT_EQ(unframedPixels.size(), framedWholePixels.size());
+        size_t differing = 0, farOff = 0, underSquares = 0;
+        for (size_t i = 0; i < framedPixels.size(); ++i)
+        {
+            const int difference = largestDifference(framedPixels[i], framedWholePixels[i]);
+            differing += difference > 0 ? 1 : 0;
+            farOff += difference > 1 ? 1 : 0;
+            underSquares += framedWholePixels[i] != unframedPixels[i] ? 1 : 0;
+        }
+        EXPECT_EQ(farOff, 0u) << layers << " layers";
+        if (layers == 1)
+            EXPECT_EQ(differing, 0u);
+        EXPECT_GT(underSquares, 20u) << "the squares show";
+    }
 
     bool inARowCut = false, oneByOneCut = false;
     const std::vector<D3DCOLOR> inARow = frame(true, 3, false, inARowCut);

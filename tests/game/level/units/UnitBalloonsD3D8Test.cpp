@@ -152,14 +152,10 @@ public:
         rect = cards;
         return cards.right > cards.left;
     }
-    bool GetCornerScreenRect(Engine::Geometry::CRect& rect) const override
-    {
-        rect = corner;
-        return corner.right > corner.left;
-    }
+    void GetDashboardScreenRects(std::vector<Engine::Geometry::CRect>& rects) const override { rects = controls; }
     Engine::Geometry::CRect map{};
     Engine::Geometry::CRect cards{};
-    Engine::Geometry::CRect corner{};
+    std::vector<Engine::Geometry::CRect> controls;
 };
 
 TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearOfTheMapsPanel)
@@ -175,7 +171,7 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearO
         Engine::Geometry::CRect map;
         int32_t left, top;
         Engine::Geometry::CRect cards{};
-        Engine::Geometry::CRect corner{};
+        std::vector<Engine::Geometry::CRect> controls{};
     } cases[] = {
         {"nothing in the way", 500.0f, {}, 353, 310},
         {"the map over its right part: to the map's left", 500.0f, {380, 250, 700, 360}, 286, 310},
@@ -190,15 +186,17 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearO
         {"wholly above the screen, the cards over its columns: below them", 50.0f, {}, 353, 94, {300, 0, 720, 90}},
         {"above the top, moved left of the map into the cards' columns: below the cards", 150.0f,
          {380, 0, 1024, 120}, 286, 94, {200, 0, 300, 90}},
-        {"under the corner's buttons, no room left of them: to their right", 150.0f, {}, 424, 4, {}, {0, 0, 420, 96}},
-        {"under the corner's buttons, room left of them: to their left", 200.0f, {}, 246, 10, {}, {340, 0, 460, 96}},
-        {"beside the corner's buttons: where it is", 200.0f, {}, 353, 10, {}, {0, 0, 340, 96}},
+        {"a dashboard button at the bottom over its lower part: above it", 700.0f, {}, 353, 486, {},
+         {{300, 590, 500, 700}}},
+        {"two buttons one over the other: above both", 700.0f, {}, 353, 436, {},
+         {{300, 590, 500, 700}, {420, 540, 470, 580}}},
+        {"a button beside it: where it is", 700.0f, {}, 353, 510, {}, {{460, 560, 560, 700}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.map = c.map;
         ui.cards = c.cards;
-        ui.corner = c.corner;
+        ui.controls = c.controls;
         CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
         unit.Balloon().balloonText = "So boring in here.";
         unit.Balloon().balloonAlpha = 1.0f;
@@ -213,16 +211,18 @@ TEST_F(UnitBalloonsD3D8, AHelpBalloonStaysWholeOnTheScreenBelowTheCardsAndClearO
                   const auto [left, right] = Columns(c.top + 8, 0, 1023);
                   EXPECT_NEAR(left, c.left, 3);
                   EXPECT_NEAR(right, c.left + 90, 3);
-                  // Nothing of it where the map's panel is drawn over it.
+                  // Nothing of it where the map's panel, the cards or a control are drawn over it.
                   int32_t under = 0;
-                  for (const Engine::Geometry::CRect& panel : {c.map, c.cards, c.corner})
+                  std::vector<Engine::Geometry::CRect> panels = c.controls;
+                  panels.push_back(c.map);
+                  panels.push_back(c.cards);
+                  for (const Engine::Geometry::CRect& panel : panels)
                       for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
                           for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
                               under += IsBackground(x, y) ? 0 : 1;
                   EXPECT_EQ(under, 0);
               });
     }
-    ui.corner = {};
     m_level->SetGameInterface(nullptr);
 }
 
@@ -288,7 +288,7 @@ TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOf
         float feetY;
         Engine::Geometry::CRect map, cards;
         int32_t left, top;
-        Engine::Geometry::CRect corner{};
+        std::vector<Engine::Geometry::CRect> controls{};
     } cases[] = {
         {"nothing in the way", 500.0f, {}, {}, 248, 277},
         {"above the screen's top: down onto it", 150.0f, {}, {}, 248, 4},
@@ -297,13 +297,16 @@ TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOf
         {"the map over its right part: to the map's left", 300.0f, {380, 0, 1024, 120}, {}, 156, 77},
         {"moved left of the map under the cards: below them", 250.0f, {380, 0, 1024, 120}, {100, 0, 300, 90}, 156,
          94},
-        {"under the corner's buttons: to their right", 150.0f, {}, {}, 364, 4, {0, 0, 360, 96}},
+        {"the dog's button at the bottom left over its lower part: above it", 700.0f, {}, {}, 248, 423,
+         {{200, 560, 364, 656}}},
+        {"a button at the top beside the cards over its upper part: below it", 300.0f, {}, {}, 248, 104,
+         {{230, 40, 280, 100}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.map = c.map;
         ui.cards = c.cards;
-        ui.corner = c.corner;
+        ui.controls = c.controls;
         CHotelUnit& unit = Place(kFirstCharacterId, c.feetY);
         CUnitTalkBalloon& balloon = OneLineTalk(unit);
         balloon.flipped = 0;
@@ -315,9 +318,12 @@ TEST_F(UnitBalloonsD3D8, ATalkBalloonNearTheTopStaysWholeBelowTheCardsAndClearOf
             const auto [top, bottom] = Rows(c.left + int32_t(DemoGame::kTalkBalloonWidth * 0.35), 0, 767);
             EXPECT_NEAR(top, c.top, 3);
             EXPECT_NEAR(bottom, c.top + 133, 3);
-            // Nothing of it where the cards or the map are drawn over it.
+            // Nothing of it where the cards, the map or a control are drawn over it.
             int32_t under = 0;
-            for (const Engine::Geometry::CRect& panel : {c.map, c.cards, c.corner})
+            std::vector<Engine::Geometry::CRect> panels = c.controls;
+            panels.push_back(c.map);
+            panels.push_back(c.cards);
+            for (const Engine::Geometry::CRect& panel : panels)
                 for (int32_t y = std::max(panel.top, 0); y < std::min(panel.bottom, 768); y += 2)
                     for (int32_t x = std::max(panel.left, 0); x < std::min(panel.right, 1024); x += 2)
                         under += IsBackground(x, y) ? 0 : 1;
