@@ -28,6 +28,9 @@ namespace {
 
 // Items from this inventory type on are papers: the strip shows none of them.
 constexpr uint32_t kFirstPaperInventoryType = 100;
+// The dashboard's buttons: combine, relations, papers, goals, achievements.
+constexpr int32_t kFirstDashboardButtonId = 4000;
+constexpr int32_t kLastDashboardButtonId = 4004;
 // The object flag that an item has landed in the inventory (clear while it flies in).
 constexpr int32_t kLandedItemFlag = 0x4;
 // Below this much of its fade-in an item's button is held at no size.
@@ -173,6 +176,11 @@ void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
     Engine::Controls::CBaseControl* hover = manager ? manager->GetHoverControl() : nullptr;
     if (level && hover && hover->GetParentPtr() == this && Engine::DynamicCast<CMenuButton>(hover) &&
         hover->IsVisible(true) && !hover->HasStyle(Engine::Controls::STYLE_DISABLED))
+        level->Interaction().SetPointerOverDashboard(true);
+    // A switched-off one (drawn grey) is no hover control, yet the world under it is not the
+    // pointer's either.
+    if (level && level->GetPartManager() &&
+        IsOnSwitchedOffButton(level->GetPartManager()->GetPointerX(), level->GetPartManager()->GetPointerY()))
         level->Interaction().SetPointerOverDashboard(true);
 }
 
@@ -325,8 +333,30 @@ bool CHotelGameLevelDlg::OnSetCursor()
     return true;
 }
 
+bool CHotelGameLevelDlg::IsOnSwitchedOffButton(int32_t sx, int32_t sy) const
+{
+    for (int32_t id = kFirstDashboardButtonId; id <= kLastDashboardButtonId; ++id) {
+        const Engine::Controls::CBaseControl* button = FindChildByID(id);
+        if (!button || !button->IsVisible(true) || !button->HasStyle(Engine::Controls::STYLE_DISABLED))
+            continue;
+        const Engine::Controls::SControlRect r = button->GetScreenRect();
+        if (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom)
+            return true;
+    }
+    return false;
+}
+
 bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
+    // A switched-off dashboard button (drawn grey) takes no press, so the press comes here: it
+    // is still the button's, not an order to walk to the floor under it.
+    // (The message's point is the hit control's own: the press's point on the screen is the
+    // controls' input of this tick.)
+    const Engine::Controls::CControlsManager* manager = Engine::Controls::CBaseControl::GetManager();
+    if (level && manager && IsOnSwitchedOffButton(manager->GetSnapshot().x, manager->GetSnapshot().y)) {
+        level->Interaction().SetPointerOverDashboard(true);
+        return true;
+    }
     // A press reaching here is a press on the level only in plain play. In the other modes it
     // is one the mode's dialog passed up (the message box's and the question box's buttons take
     // none while the box still fades in) or the click anywhere that runs a talk, a video

@@ -49,6 +49,8 @@ public:
     // --- Pointer and cursor, for the level ---
     bool OnSetCursor() override;
     bool OnMouseDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
+    // Whether the screen point lies on a shown dashboard button that is switched off.
+    bool IsOnSwitchedOffButton(int32_t x, int32_t y) const;
     bool OnRButtonDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
     bool OnRButtonUp(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
 

@@ -205,6 +205,49 @@ TEST_F(CoveredLevel, EscapeClosesTheDialogOverTheGameBeforeItPauses)
     EXPECT_EQ(Game()->GetMode(), kModePause);
 }
 
+// A press on a dashboard button that is switched off (drawn grey: the folder before the first
+// paper, the combine before anything can be combined) is the button's, not the level's: a hurried
+// click on the grey folder sent the selected guest to the snow under it. Each of the bottom row's
+// buttons switched off, a press and release within one frame at its centre: the level takes no
+// press and the guest stays; switched on again, the same click opens the folder.
+TEST_F(CoveredLevel, APressOnASwitchedOffDashboardButtonSendsNobody)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> selected = Level()->Units().GetSelectedUnit();
+    ASSERT_TRUE(selected);
+    for (int32_t id : {4000, 4001, 4002, 4004}) {
+        SCOPED_TRACE(id);
+        Level()->Panels().SetDashboardEnabled(id - 4000, false);
+        Level()->Panels().RefreshDashboardButtons();
+        Engine::Controls::CBaseControl* button = Controls()->GetChildByID(id);
+        if (!button->HasStyle(Engine::Controls::STYLE_DISABLED))
+            continue; // a button the level never switches off (the relations)
+        selected->CancelCommand(false);
+        RunFor(0.3);
+        const SControlRect r = button->GetScreenRect();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        ASSERT_FALSE(selected->HasPattern()) << "an order before the click";
+        // Moved there, pressed and released within one step.
+        MoveTo(x, y);
+        Button(x, y, true);
+        Button(x, y, false);
+        std::string seen;
+        for (int i = 0; i < 8; ++i) {
+            Step();
+            if (Level()->PointerInput().IsPressLatched() || selected->HasPattern())
+                seen += " step " + std::to_string(i) + (selected->HasPattern() ? " order" : " latch");
+        }
+        EXPECT_TRUE(seen.empty()) << "the level took the press on the switched-off button:" << seen;
+        EXPECT_EQ(Game()->GetMode(), kModePlay);
+    }
+    // Switched on, the folder opens at the same click.
+    Level()->Panels().SetDashboardEnabled(kFolderButton - 4000, true);
+    Level()->Panels().RefreshDashboardButtons();
+    ClickControl(Controls(), kFolderButton, 1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePapers);
+}
+
 // The room's title is printed on the level: under the pause menu it is not drawn, so no half of
 // it shows under the menu's lower edge. Two frames of one moment, with the title and with it
 // just begun again from nothing (another room named, which the frame's draw pass takes back at
