@@ -10,6 +10,7 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/level/HotelLevel.h"
+#include "game/shell/HotelPartManager.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/ObjectiveStatics.h"
@@ -21,6 +22,8 @@ using Engine::Graphics::SprFile::CAnimSpriteInstance;
 namespace {
 
 constexpr int32_t kTipsDashboardTip = 5040;
+// Pixels kept between a tip and the pointer's cursor.
+constexpr int32_t kTipCursorGap = 2;
 constexpr int32_t kTipsPlaceTip = 5041;
 constexpr int32_t kTipsLoveTip = 5050;
 constexpr int32_t kTipsPapersTip = 5051;
@@ -142,6 +145,21 @@ void CGameMenuTips::ShowTip(CBaseControl* anchor, const Engine::CString& text, C
     const int32_t originX = parent ? parent->GetScreenClientRect().left : 0;
     if (screenWidth > 0)
         left = std::clamp(left, -originX, std::max(-originX, screenWidth - originX - w));
+    // A tip standing over a point of the level lies clear of the pointer's cursor (the hand over
+    // an object covered the middle of the tip it raised): above the cursor, or below it where
+    // there is no room above. Tips of controls keep their places at their anchors.
+    if (const CHotelPartManager* parts = !anchored && placement == 0 ? m_menu.GetPartManager() : nullptr) {
+        Engine::Geometry::CRect cursor;
+        if (parts->GetCursorBox(cursor)) {
+            const int32_t px = parts->GetPointerX() - originX, py = parts->GetPointerY() - originY;
+            const int32_t cl = px + cursor.left, ct = py + cursor.top, cr = px + cursor.right, cb = py + cursor.bottom;
+            if (left < cr + kTipCursorGap && cl < left + w + kTipCursorGap && top < cb + kTipCursorGap &&
+                ct < top + h + kTipCursorGap) {
+                const int32_t above = ct - kTipCursorGap - h;
+                top = screenHeight <= 0 || fits(above) ? above : cb + kTipCursorGap;
+            }
+        }
+    }
     tip->SetRect(left, top, left + w, top + h);
     tip->barSprite = arrow;
 }

@@ -697,6 +697,10 @@ void CHotelGamePart::DrawClickAnywhere()
     if (const CHotelObjectiveDlg* objective = m_menu ? m_menu->Dialogs().GetObjectiveDlg() : nullptr;
         objective && objective->HasStyle(Engine::Controls::STYLE_VISIBLE) && objective->fade > 0.0f)
         return;
+    // The credits take no click: they roll to their end and the game returns to the main menu
+    // by itself. A prompt left on would promise what a click does not do.
+    if (m_level && m_level->FinalCut().AreCreditsRunning())
+        return;
     Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
     const ref_ptr<HotelData::CHotelCommonData>& common = m_partManager->GetCommonData();
     if (!locale || !common)

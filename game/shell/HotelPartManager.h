@@ -152,6 +152,13 @@ public:
     const Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>& GetFadeOutCurve() const { return m_fadeOut; }
     bool IsStartFadeIn() const { return m_startFadeIn; }
     float GetCursorClock() const { return m_cursorClock; }
+    // The box the cursor drawn in the last frame covered, relative to the pointer (its hot spot
+    // at 0, 0); false when the system draws the cursor or none was drawn. Tips keep clear of it.
+    bool GetCursorBox(Engine::Geometry::CRect& box) const
+    {
+        box = m_cursorBox;
+        return m_cursorDrawn;
+    }
     float GetClock() const { return m_clock; }
     int32_t GetPointerX() const { return m_pointerX; }
     int32_t GetPointerY() const { return m_pointerY; }
@@ -224,6 +231,9 @@ private:
     bool m_startFadeIn = false;
     bool m_fadeOutDone = false;
     float m_cursorClock = 0.0f;
+    // The last frame's cursor box (GetCursorBox).
+    Engine::Geometry::CRect m_cursorBox{};
+    bool m_cursorDrawn = false;
     bool m_done = false;
     CPlayerNotices m_notices;
 };

@@ -148,6 +148,7 @@ void CHotelPartManager::DrawSceneFade()
 
 void CHotelPartManager::DrawCursor()
 {
+    m_cursorDrawn = false;
     CGraphics& device = *m_application->GetGraphics();
     CHotelPart* first = nullptr;
     for (const ref_ptr<CHotelPart>& part : m_parts) {
@@ -215,6 +216,16 @@ void CHotelPartManager::DrawCursor()
     sprite->SetFrame(frame);
     const float x = std::floor(float(mouse->x) + offset.x + 0.5f) - hotX;
     const float y = std::floor(float(mouse->y) + offset.y + 0.5f) - hotY;
+    {
+        int32_t frameWidth = 0;
+        int32_t frameHeight = 0;
+        sprite->GetFrameSize(frameWidth, frameHeight);
+        const int32_t left = int32_t(std::floor(x)) - mouse->x;
+        const int32_t top = int32_t(std::floor(y)) - mouse->y;
+        m_cursorBox = Engine::Geometry::CRect{left, top, left + int32_t(std::ceil(float(frameWidth) * scale)),
+                                              top + int32_t(std::ceil(float(frameHeight) * scale))};
+        m_cursorDrawn = true;
+    }
     CDrawQueue queue(&device);
     if (own) {
         int32_t frameWidth = 0;

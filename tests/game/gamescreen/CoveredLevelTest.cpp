@@ -19,6 +19,8 @@
 #include "game/level/HotelUnit.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepTalk.h"
+#include "game/shell/HotelConfig.h"
+#include "game/shell/ShellConstants.h"
 #include "game/ui/MenuStatic.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
@@ -128,6 +130,48 @@ TEST_F(CoveredLevel, AnObjectsTipGoesWhileADialogCoversTheLevel)
         EXPECT_TRUE(TipShown()) << "the tip comes back with the level";
         EXPECT_EQ(PlaceTip()->GetText(), text);
     }
+}
+
+// The hand the pointer becomes over an object is drawn over everything: the tip the object
+// raises lies clear of it (the hand covered the tip's middle), at every point of the view
+// where a tip shows. The hand's box is the cursor sprite's frame around its hot spot.
+TEST_F(CoveredLevel, AnObjectsTipLiesClearOfTheHandOverTheObject)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* config = dynamic_cast<CHotelConfig*>(m_application->m_config);
+    ASSERT_TRUE(config);
+    config->SetCustomCursor(true);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* hand =
+        Parts().GetCommonData()->GetSprFileManager()->FindSprFile(HotelShell::kControlsSpr)->GetAnimSpriteInstance(
+            HotelShell::kCursorHand);
+    ASSERT_TRUE(hand);
+    int32_t handWidth = 0, handHeight = 0;
+    hand->GetFrameSize(handWidth, handHeight);
+    // The hand's hot spot, where the pointer is.
+    constexpr int32_t kHotX = 15, kHotY = 6;
+    int32_t tips = 0, covered = 0;
+    for (int y = 120; y < 640; y += 20)
+        for (int x = 80; x < 940; x += 20) {
+            MoveTo(x, y);
+            Step();
+            Frame([] {});
+            Step();
+            if (!TipShown() || m_application->GetControlsManager()->GetCursor() != HotelShell::kCursorKindHand)
+                continue;
+            ++tips;
+            const SControlRect tip = PlaceTip()->GetScreenRect();
+            const SControlRect cursor{x - kHotX, y - kHotY, x - kHotX + handWidth, y - kHotY + handHeight};
+            if (tip.left < cursor.right && cursor.left < tip.right && tip.top < cursor.bottom && cursor.top < tip.bottom) {
+                if (covered == 0)
+                    ADD_FAILURE() << "the hand at " << x << ", " << y << " covers the tip \""
+                                  << PlaceTip()->GetText().c_str() << "\" at " << tip.left << ".." << tip.right << ", "
+                                  << tip.top << ".." << tip.bottom;
+                ++covered;
+            }
+        }
+    EXPECT_GT(tips, 10) << "points with a tip";
+    EXPECT_EQ(covered, 0) << "of " << tips;
 }
 
 // The goals list lies over the level: an object under it shows no tip, the same object

@@ -177,6 +177,35 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
         device.m_inScene = 0;
         device.gFlipBuffers();
     }
+    // The credits take no click: no "Click anywhere to continue" is printed over them, even when
+    // a talk or a message left the prompt on. Two frames of one moment, the prompt fully in and
+    // fully out, are alike in the prompt's band.
+    {
+        Game()->SetClickPromptVisible(true);
+        RunFor(1.5);
+        ASSERT_TRUE(level->FinalCut().AreCreditsRunning());
+        auto band = [&] {
+            std::vector<uint32_t> pixels;
+            Frame([&] {
+                for (int y = 600; y < 700; y += 2)
+                    for (int x = 200; x < 824; x += 2)
+                        pixels.push_back(BackBufferPixel(x, y));
+            });
+            return pixels;
+        };
+        Game()->promptFade = 1.0f;
+        Game()->promptPulse = 1.0f;
+        const std::vector<uint32_t> with = band();
+        Game()->promptFade = 0.0f;
+        Game()->promptPulse = 0.0f;
+        const std::vector<uint32_t> without = band();
+        ASSERT_EQ(with.size(), without.size());
+        int differ = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            differ += with[i] != without[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0) << "the click prompt is printed over the credits";
+        Game()->SetClickPromptVisible(false);
+    }
     // On a screen larger than the scene (1920 x 1080), drawn centred at its own size, its
     // picture reaches the screen's sides: no black bars beside the dawn.
     TestSupport::SetDeviceMode(*m_application->GetGraphics(), 1920, 1080);
