@@ -7,6 +7,8 @@
 // (always offered) closes the oven the same way whatever the pattern.
 #include <gtest/gtest.h>
 
+#include "engine/controls/ControlsManager.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -296,6 +298,8 @@ TEST_P(MiniGameOvenScreens, TheSkipsSignStandsByTheSkip)
         constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
             &SModeSetter::SetCurrentMode;
         (device.*setter)(mode);
+        // The screen's controls span the wide screen, as the program's desktop does in that mode.
+        m_application->GetControlsManager()->GetDesktopPtr()->SetRect(0, 0, size.width, size.height);
     }
     ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
     WaitForScreen();
