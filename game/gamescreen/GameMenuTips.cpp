@@ -190,6 +190,10 @@ bool CGameMenuTips::IsLevelUnderPointer() const
     // that reading, and the goals list covers the part of the level it lies on.
     if (m_menu.GetScreenMode() != HotelGameScreen::kModePlay || m_menu.IsDialogOpen())
         return false;
+    // A puzzle's screen over the game takes the pointer wholly, though the level runs on under it.
+    const CHotelPartManager* parts = m_menu.GetPartManager();
+    if (parts && parts->IsMiniGameOnScreen())
+        return false;
     // Nor does the level read it while a talk is said over the world (its clicks go to the
     // talk) or while it takes no pointer input at all: the object last pointed at is stale.
     if (CHotelLevel* level = m_menu.GetLevel();
@@ -198,7 +202,6 @@ bool CGameMenuTips::IsLevelUnderPointer() const
     const CHotelGoalsDlg* goals = m_menu.Dialogs().GetGoalsDlg();
     if (!goals || !goals->IsVisible(false) || goals->fade <= 0.0f)
         return true;
-    const CHotelPartManager* parts = m_menu.GetPartManager();
     return !parts || !goals->GetScreenRect().Contains(parts->GetPointerX(), parts->GetPointerY());
 }
 

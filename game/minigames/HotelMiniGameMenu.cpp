@@ -177,52 +177,12 @@ void CHotelMiniGameMenu::Build()
     UpdateControllers(0.0, 0.0, true);
     // The dialog in its place, the active one.
     PlaceControlAligned(miniGameDlg.Get(), 0, 0);
-    KeepLeavingButtonsInTheCorners();
     if (auto* common = Engine::DynamicCast<CHotelMenusManager>(m_partManager->GetMenusManager().Get()))
         common->SetActiveDialog(miniGameDlg.Get(), false, 0.0);
     // The help panel starts closed; it opens by itself after the fade-in.
     panelOpen = false;
     SetShown(GetPanelOpenButton().Get(), false);
     SetShown(GetPanelClosedButton().Get(), true);
-}
-
-void CHotelMiniGameMenu::KeepLeavingButtonsInTheCorners()
-{
-    Engine::Graphics::CGraphics* device = GetDevice();
-    if (!device)
-        return;
-    int32_t designWidth = 0, designHeight = 0;
-    GetReferenceSize(designWidth, designHeight);
-    const int32_t extraWidth = device->GetCurrentMode().width - designWidth;
-    const int32_t extraHeight = device->GetCurrentMode().height - designHeight;
-    // The board is centred on a screen of another size than the design, but the back and skip
-    // buttons (and the skip's sign) keep their distances to the screen's bottom corners: a
-    // player looks for them there whatever the screen. They then lie outside the dialog's
-    // rectangle, so the dialog lets them be drawn and hit there.
-    static constexpr struct
-    {
-        int32_t id;
-        bool right;
-    } kCornered[] = {{kBackButton, false}, {kSkipButton, true}, {kSkipPicture, true}};
-    const auto corner = [&](CBaseControl* control, bool right) {
-        PlaceSDK::CPlaceObject* object = control ? control->GetPlaceObject() : nullptr;
-        if (!object)
-            return;
-        const SPlaceRect design = GetControlRect(*object);
-        const int32_t left = design.x + (right ? extraWidth : 0);
-        const int32_t top = design.y + extraHeight;
-        const Engine::Controls::SControlRect window = control->GetWindowRect();
-        const Engine::Controls::SControlRect screen = control->GetScreenRect();
-        const int32_t dx = left - screen.left, dy = top - screen.top;
-        control->SetRect(window.left + dx, window.top + dy, window.right + dx, window.bottom + dy);
-        control->SetNoClip(true);
-    };
-    for (const auto& cornered : kCornered)
-        corner(miniGameDlg->FindChildByID(cornered.id), cornered.right);
-    // The puzzle's own sign by the skip goes along with it (it lies in the second dialog).
-    if (const int32_t sign = GetSkipSignId(); sign != 0 && extraDlg.IsAlive())
-        corner(extraDlg->FindChildByID(sign), true);
-    miniGameDlg->SetStyle(miniGameDlg->GetStyle() | Engine::Controls::STYLE_HIT_CHILDREN_OUTSIDE);
 }
 
 void CHotelMiniGameMenu::SetUpHelpBalloon()

@@ -51,9 +51,6 @@ public:
     virtual Engine::CString GetExtraPlaceFile() const = 0;
     virtual void CreateGameControls() = 0;
     virtual void UpdateControllers(double dt, double t, bool lastStep);
-    // A sign of the second dialog that stands by the skip button and, like it, keeps its
-    // distance to the screen's bottom-right corner; 0: the puzzle has none.
-    virtual int32_t GetSkipSignId() const { return 0; }
 
     // ---- Operations ----
     // Draws the screen's dialogs with the help panel in its current state at the offset.
@@ -115,7 +112,6 @@ private:
     void SetUpHelpBalloon();
     void SetUpResultBox();
     void LayOutPanel();
-    void KeepLeavingButtonsInTheCorners();
     void BindEvents();
     void CloseSkipDialog();
     void HandlePressed();

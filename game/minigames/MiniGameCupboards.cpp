@@ -140,6 +140,8 @@ void CHotelMiniGameCupboards::DrawBoard(float x, float y)
     queue.EnableSort(false);
     const float pulse = m_puzzle.GetPulse();
     const int32_t selected = m_puzzle.GetSelected();
+    // A solved or skipped board takes no more moves: the selected cup offers none.
+    const bool offersMoves = !m_puzzle.IsSolved() && !skipped;
     for (int32_t p : m_puzzle.DepthOrder()) {
         const CCupboardsPuzzle::CPlace& place = m_puzzle.GetPlace(p);
         const CCupboardsPuzzle::SPoint at = m_puzzle.GetItemPosition(p);
@@ -154,7 +156,7 @@ void CHotelMiniGameCupboards::DrawBoard(float x, float y)
             if (Engine::Graphics::CAnimSpriteInstance* frame = m_puzzle.GetHoverFrame())
                 Engine::Graphics::DrawImage(queue, *frame, px + m_puzzle.GetHoverFrameOffsetX(),
                                             py + m_puzzle.GetHoverFrameOffsetY(), 1.0f, 1.0f, White(place.hoverGlow));
-        } else if (place.reachable && selected >= 0 && !m_puzzle.IsMoving()) {
+        } else if (offersMoves && place.reachable && selected >= 0 && !m_puzzle.IsMoving()) {
             const CCupboardsPuzzle::CCupSign& sign = m_puzzle.GetSign(m_puzzle.GetPlace(selected).cup);
             if (!sign.sprite)
                 continue;

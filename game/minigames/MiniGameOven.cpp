@@ -84,8 +84,6 @@ Engine::Controls::CBaseControl* CHotelMiniGameOvenMenu::GetGameControl(int32_t i
 
 void CHotelMiniGameOvenMenu::SetSkipControlVisible(bool visible) { GetGameControl(CHotelMiniGameOven::kSkipSignControl)->SetVisible(visible); }
 
-int32_t CHotelMiniGameOvenMenu::GetSkipSignId() const { return CHotelMiniGameOven::kSkipSignControl; }
-
 // ---- The switch button ----
 
 bool CHotelMiniGameOvenButton::OnMouseDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode)

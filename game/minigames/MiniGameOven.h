@@ -26,8 +26,6 @@ public:
     void CreateGameControls() override {}
     // Shows or hides control 3002.
     void SetSkipControlVisible(bool visible);
-    // Control 3002 stands by the skip button on every screen size.
-    int32_t GetSkipSignId() const override;
     // The control of that id in the second dialog or the mini-game dialog; throws naming the id
     // when neither holds it.
     Engine::Controls::CBaseControl* GetGameControl(int32_t id) const;

@@ -143,6 +143,9 @@ public:
     int32_t GetState() const { return m_state; }
     int32_t GetPreviousState() const { return m_previousState; }
     bool IsChangePending() const { return m_changePending; }
+    // A mini-game's screen is shown over the game (entered, or still fading out): the game is
+    // drawn under its veil and takes no pointer.
+    bool IsMiniGameOnScreen() const;
     const std::vector<Engine::ref_ptr<CHotelPart>>& GetParts() const { return m_parts; }
     const Engine::ref_ptr<CHotelGamePartBase>& GetGamePart() const { return m_gamePart; }
     const Engine::ref_ptr<HotelData::CHotelCommonData>& GetCommonData() const { return m_commonData; }
@@ -188,8 +191,6 @@ private:
     Engine::ref_ptr<CHotelPart> ReturnToGameInstead(double t);
     void RemovePart(size_t index);
     void RemoveAllParts();
-    // The veil over the game and the game itself while a mini-game is on screen.
-    bool IsMiniGameOnScreen() const;
     float GetFadeTime() const;
 
     std::vector<Engine::ref_ptr<CHotelPart>> m_parts;

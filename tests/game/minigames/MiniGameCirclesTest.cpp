@@ -11,10 +11,13 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/graphics/Graphics.h"
+#include "game/gamescreen/GameMenuTips.h"
+#include "game/gamescreen/HotelGameMenu.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
 #include "game/minigames/MiniGameCircles.h"
@@ -22,6 +25,8 @@
 #include "game/quests/Tutorial.h"
 #include "game/minigames/MiniGameConstants.h"
 #include "game/ui/MenuButton.h"
+#include "game/ui/MenuStatic.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/minigames/CirclesSolver.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameCircles.h"
@@ -31,6 +36,8 @@ namespace MiniGameCirclesTest {
 // The codes the story opens the two puzzles with.
 constexpr int32_t kCirclesCode = 0x501;
 constexpr int32_t kCircles2Code = 0xB00;
+// The hotel's tip of the object under the pointer.
+constexpr int32_t kPlaceTip = 5041;
 
 int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 // The token kind a pixel of a token's disc shows (-1 when it is none of the four colours).
@@ -60,6 +67,8 @@ protected:
     CHotelMiniGameCircles* Circles() { return Engine::DynamicCast<CHotelMiniGameCircles>(Screen()); }
     CHotelMiniGameCircles2* Circles2() { return Engine::DynamicCast<CHotelMiniGameCircles2>(Screen()); }
     CHotelMiniGamePart* Puzzle() { return Screen(); }
+    // A story of quests only: no tutorial and no talk hold the level's pointer.
+    LevelTest::CQuestsOnlyStory<LevelTest::CIdleQuests> m_idleStory;
 
     // A new game; the level asks for the puzzle and its screen turns in.
     void Open(int32_t code)
@@ -422,17 +431,51 @@ TEST_F(MiniGameCircles, TheResultsLinesAreDrawnWholeAsTheySwellPastTheirBox)
     EXPECT_GT(mostChanged, 200u) << "pixels of the lines beside their box " << r.left << ".." << r.right;
 }
 
+// The tip of the hotel's object under the pointer when a puzzle opens over it goes with the
+// level's pointer: it is not drawn behind the puzzle (it stayed, dimmed, by the board) and comes
+// back when the puzzle is left and the pointer rests on the object again.
+TEST_F(MiniGameCircles, AnObjectsTipUnderThePointerGoesWhileAPuzzleIsOpen)
+{
+    StartPlayingStory(&m_idleStory, 0.5);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* tip = Controls()->GetChildByIDAs<CMenuHintStatic>(kPlaceTip);
+    ASSERT_TRUE(tip);
+    const auto tipShown = [&] { return tip->HasStyle(Engine::Controls::STYLE_VISIBLE); };
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindPointerPoint(200, 824, 200, 560, 24,
+                                 [&] { return tipShown() && Game()->GetMenu()->Tips().IsPlaceTipShown(); }, x, y))
+        << "no object with a tip in the middle of the view";
+    const Engine::CString text = tip->GetText();
+
+    ASSERT_TRUE(Level()->MiniGames().Request(kCirclesCode, false));
+    WaitForScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(0.5);
+    EXPECT_FALSE(tipShown()) << "\"" << text.c_str() << "\" behind the puzzle";
+
+    // Back in the hotel the object under the resting pointer shows its tip again.
+    Puzzle()->GetMenu()->GetMiniGameDlg()->result = HotelMiniGames::kBackButton;
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(x, y);
+    RunFor(0.5);
+    EXPECT_TRUE(tipShown()) << "the tip comes back with the level";
+    EXPECT_EQ(tip->GetText(), text);
+}
+
 struct SModeSetter : Engine::Graphics::CGraphics
 {
     using Engine::Graphics::CGraphics::SetCurrentMode;
 };
 
-// On a screen larger than the design (1920 x 1080) the board is centred, but Back and Skip keep
-// the distances to the screen's bottom corners that they have at 1024 x 768, drawn there and
-// taking the clicks there (they stayed in the centred 1024 x 768 block, 448 px in from the
-// sides); the skip question still opens in the middle of the screen, its answers within reach.
-// The test's window keeps the design's 1024 x 768: the screen is scaled into its back buffer.
-TEST_F(MiniGameCircles, OnAWideScreenBackAndSkipKeepTheScreensCornersAndTheSkipQuestionItsMiddle)
+// On a screen larger than the design (1920 x 1080) the puzzle's dialog is centred with all its
+// controls: Back and Skip stand at their places on the board, drawn and taking the clicks there,
+// and nothing of the hotel under the puzzle shows around them (they stood in the screen's
+// corners, over the hotel's dimmed dashboard buttons, which peeked out around them); the skip
+// question opens in the middle of the screen, its answers within reach. The hotel is laid out
+// on the wide screen as well. The test's window keeps the design's 1024 x 768: the screen is
+// scaled into its back buffer.
+TEST_F(MiniGameCircles, OnAWideScreenBackAndSkipStayOnTheCentredBoardAndTheSkipQuestionInTheMiddle)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
@@ -444,6 +487,12 @@ TEST_F(MiniGameCircles, OnAWideScreenBackAndSkipKeepTheScreensCornersAndTheSkipQ
     constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
         &SModeSetter::SetCurrentMode;
     (device.*setter)(wide);
+    // The screen's controls span the wide screen, as the program's desktop does in that mode.
+    m_application->GetControlsManager()->GetDesktopPtr()->SetRect(0, 0, kWidth, kHeight);
+    Game()->GetMenu()->LayoutScreen();
+    // The hotel's dashboard buttons shown, as once the tutorial is over.
+    EnableDashboardAndInput();
+    RunFor(0.5);
     ASSERT_TRUE(Level()->MiniGames().Request(kCirclesCode, false));
     WaitForScreen();
     ASSERT_FALSE(HasFatalFailure());
@@ -451,42 +500,52 @@ TEST_F(MiniGameCircles, OnAWideScreenBackAndSkipKeepTheScreensCornersAndTheSkipQ
     CHotelMiniGameDlg* dialog = menu->GetMiniGameDlg();
     ASSERT_TRUE(dialog);
     ASSERT_EQ(menu->offsetX, (kWidth - kDesignWidth) / 2) << "the board is centred";
-
-    // Each button's distances to its corner's two edges, as the design lays them out.
-    struct SCorner
-    {
-        int32_t id;
-        bool right;
+    ASSERT_EQ(menu->offsetY, (kHeight - kDesignHeight) / 2) << "the board is centred";
+    // The back buffer's pixels of a screen rectangle (the window shows the screen scaled).
+    const auto pixels = [&](const Engine::Controls::SControlRect& rect) {
+        const int left = std::max(0, int(rect.left)) * kDesignWidth / kWidth;
+        const int right = std::min(kWidth, int(rect.right)) * kDesignWidth / kWidth;
+        const int top = std::max(0, int(rect.top)) * kDesignHeight / kHeight;
+        const int bottom = std::min(kHeight, int(rect.bottom)) * kDesignHeight / kHeight;
+        return BackBufferPixels(left, top, right, bottom);
     };
-    for (const SCorner corner : {SCorner{HotelMiniGames::kBackButton, false}, SCorner{HotelMiniGames::kSkipButton, true}}) {
-        SCOPED_TRACE(corner.id);
-        Engine::Controls::CBaseControl* button = dialog->GetChildByID(corner.id);
+    const auto changedWithout = [&](Engine::Controls::CBaseControl* control, const Engine::Controls::SControlRect& rect) {
+        std::vector<uint32_t> shown, hidden;
+        Frame([&] { shown = pixels(rect); });
+        const bool visible = control->IsVisible(false);
+        control->SetVisible(false);
+        Frame([&] { hidden = pixels(rect); });
+        control->SetVisible(visible);
+        EXPECT_EQ(shown.size(), hidden.size());
+        size_t changed = 0;
+        for (size_t k = 0; k < std::min(shown.size(), hidden.size()); ++k)
+            changed += shown[k] != hidden[k];
+        return std::make_pair(changed, shown.size());
+    };
+
+    for (const int32_t id : {HotelMiniGames::kBackButton, HotelMiniGames::kSkipButton}) {
+        SCOPED_TRACE(id);
+        Engine::Controls::CBaseControl* button = dialog->GetChildByID(id);
         const CHotelMenusManager::SPlaceRect design = CHotelMenusManager::GetControlRect(*button->GetPlaceObject());
         const Engine::Controls::SControlRect rect = button->GetScreenRect();
-        if (corner.right)
-            EXPECT_EQ(kWidth - rect.right, kDesignWidth - (design.x + design.width));
-        else
-            EXPECT_EQ(rect.left, design.x);
-        EXPECT_EQ(kHeight - rect.bottom, kDesignHeight - (design.y + design.height));
-        // Drawn there: the corner's pixels change when the button is hidden for a frame.
-        const int left = rect.left * kDesignWidth / kWidth, right = rect.right * kDesignWidth / kWidth;
-        const int top = rect.top * kDesignHeight / kHeight, bottom = rect.bottom * kDesignHeight / kHeight;
-        std::vector<uint32_t> shown, hidden;
-        Frame([&] { shown = BackBufferPixels(left, top, right, bottom); });
-        button->SetVisible(false);
-        Frame([&] { hidden = BackBufferPixels(left, top, right, bottom); });
-        button->SetVisible(true);
-        ASSERT_EQ(shown.size(), hidden.size());
-        size_t changed = 0;
-        for (size_t k = 0; k < shown.size(); ++k)
-            changed += shown[k] != hidden[k];
-        EXPECT_GT(changed, shown.size() / 8) << "the button's picture in the corner";
+        EXPECT_EQ(rect.left, menu->offsetX + design.x) << "at its place on the board";
+        EXPECT_EQ(rect.top, menu->offsetY + design.y) << "at its place on the board";
+        // Drawn there: the button's pixels change when it is hidden for a frame.
+        const auto [drawn, size] = changedWithout(button, rect);
+        EXPECT_GT(drawn, size / 8) << "the button's picture";
+        // The board lies all about it: nothing of the hotel (whose own buttons keep the screen's
+        // corners) shows within 16 px of it.
+        const Engine::Controls::SControlRect board = dialog->GetScreenRect();
+        EXPECT_TRUE(board.left <= rect.left - 16 && rect.right + 16 <= board.right && board.top <= rect.top - 16 &&
+                    rect.bottom + 16 <= board.bottom)
+            << "the button " << rect.left << "," << rect.top << " - " << rect.right << "," << rect.bottom
+            << " at the board's edge " << board.left << "," << board.top << " - " << board.right << "," << board.bottom;
         // Hit there: the pointer over its middle finds the button.
         Engine::Controls::CBaseControl* desktop = m_application->GetControlsManager()->GetDesktopPtr();
         EXPECT_EQ(desktop->ChildFromPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2).Get(), button);
     }
 
-    // The charged skip, pressed in its corner, asks in the middle of the screen, its answers
+    // The charged skip, pressed on the board, asks in the middle of the screen, its answers
     // within reach; No keeps trying. (The test's pointer stays within its 1024 x 768 window, so
     // the presses are given as a click on the control found under the point gives them.)
     Engine::Controls::CBaseControl* desktop = m_application->GetControlsManager()->GetDesktopPtr();
@@ -512,7 +571,7 @@ TEST_F(MiniGameCircles, OnAWideScreenBackAndSkipKeepTheScreensCornersAndTheSkipQ
     EXPECT_FALSE(menu->skipDlg->IsVisible(false));
     EXPECT_FALSE(Puzzle()->skipped);
 
-    // Back, pressed in its corner, leaves the puzzle unsolved.
+    // Back, pressed on the board, leaves the puzzle unsolved.
     const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     dialog->result = HotelMiniGames::kBackButton;
     WaitForGame();

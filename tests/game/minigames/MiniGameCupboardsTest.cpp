@@ -109,6 +109,28 @@ protected:
         return board;
     }
     std::vector<uint32_t> m_lastPixels;
+    // The squares of the middle row's three places (where a selected cup's sign shows) read
+    // back, with the result's box hidden for the frame (its lines print across that row).
+    std::vector<uint32_t> ReadMiddleRow()
+    {
+        Engine::Controls::CBaseControl* result = Menu()->miniGameDlg->FindChildByID(HotelMiniGames::kResultBox);
+        const bool resultShown = result && result->IsVisible(false);
+        if (result)
+            result->SetVisible(false);
+        std::vector<uint32_t> pixels;
+        Frame([&] {
+            for (int32_t p = 3; p < 6; ++p) {
+                const CCupboardsPuzzle::CPlace& place = Puzzle().GetPlace(p);
+                const int left = int(place.x) + Menu()->offsetX, top = int(place.y) + Menu()->offsetY;
+                const int size = int(DemoGame::kCupboardsCup);
+                const std::vector<uint32_t> square = this->BackBufferPixels(left, top, left + size, top + size);
+                pixels.insert(pixels.end(), square.begin(), square.end());
+            }
+        });
+        if (result)
+            result->SetVisible(resultShown);
+        return pixels;
+    }
     std::string HelpText() { return Menu()->GetHelpText()->GetText().c_str(); }
     std::string Locale(const char* key) { return HotelUi::GetActiveLocaleManager()->FindString(key).c_str(); }
     Engine::Controls::CBaseControl* PaperNote() { return Menu()->GetExtraDlg()->FindChildByID(8203); }
@@ -158,6 +180,10 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
     EXPECT_NE(HelpText().find("click a cup, then a place"), std::string::npos) << HelpText();
     EXPECT_NE(HelpText().find("order on the note"), std::string::npos) << HelpText();
     EXPECT_EQ(ReadBoard(), (std::vector<int32_t>{0, 1, 2, -1, -1, -1, 3, 4, 5})) << "the start read back";
+    // The empty middle row before any cup is chosen: no sign on it.
+    MoveTo(150, 400);
+    Step();
+    const std::vector<uint32_t> bareMiddle = ReadMiddleRow();
 
     // Over a cup the hand.
     int x = 0, y = 0;
@@ -199,6 +225,15 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
     m_lastPixels.clear();
     EXPECT_EQ(ReadBoard(), (std::vector<int32_t>{1, 0, 3, -1, -1, -1, 2, 5, 4})) << "the solved board read back "
                                                                                    << ::testing::PrintToString(m_lastPixels);
+    // The last moved cup stays chosen, but the solved board takes no more moves: the free
+    // places show no sign of it, as bare as before the first choice.
+    ASSERT_GE(Puzzle().GetSelected(), 0);
+    const std::vector<uint32_t> solvedMiddle = ReadMiddleRow();
+    ASSERT_EQ(solvedMiddle.size(), bareMiddle.size());
+    size_t changed = 0;
+    for (size_t k = 0; k < bareMiddle.size(); ++k)
+        changed += bareMiddle[k] != solvedMiddle[k];
+    EXPECT_LT(changed, bareMiddle.size() / 100) << "pixels of the middle row's places that show a sign";
 
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());

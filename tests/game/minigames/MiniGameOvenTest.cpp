@@ -7,6 +7,8 @@
 // (always offered) closes the oven the same way whatever the pattern.
 #include <gtest/gtest.h>
 
+#include "engine/controls/ControlsManager.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -279,9 +281,9 @@ class MiniGameOvenScreens : public MiniGameOven, public ::testing::WithParamInte
 
 // The skip's sign stands by the skip button: in its row, just left of it, drawn there, on the
 // kitchen's wall and not on the oven (it stood on the oven's right edge, a hundred pixels above
-// and left of the skip); on a wide screen, where the skip keeps its distance to the screen's
-// corner, the sign goes along. The test's window keeps the design's 1024 x 768: a wide screen is
-// scaled into its back buffer.
+// and left of the skip); on a wide screen, where the board is centred with the skip on it, the
+// sign goes along. The test's window keeps the design's 1024 x 768: a wide screen is scaled into
+// its back buffer.
 TEST_P(MiniGameOvenScreens, TheSkipsSignStandsByTheSkip)
 {
     constexpr int kDesignWidth = 1024, kDesignHeight = 768;
@@ -296,6 +298,8 @@ TEST_P(MiniGameOvenScreens, TheSkipsSignStandsByTheSkip)
         constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
             &SModeSetter::SetCurrentMode;
         (device.*setter)(mode);
+        // The screen's controls span the wide screen, as the program's desktop does in that mode.
+        m_application->GetControlsManager()->GetDesktopPtr()->SetRect(0, 0, size.width, size.height);
     }
     ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
     WaitForScreen();
