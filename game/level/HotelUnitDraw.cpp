@@ -23,6 +23,7 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/HotelUnitDraw.h"
+#include "game/level/BalloonDrawing.h"
 #include "particles/VulkFileManager.h"
 #include "particles/VulkParticles.h"
 
@@ -484,21 +485,31 @@ void CHotelUnit::DrawWorkProgress(CDrawQueue& queue)
         return;
     const CVector2 world = level->Navigation().CellToWorld(position.x, position.y);
     const Engine::Geometry::CPoint offset = level->Camera().GetDrawOffset();
-    const int32_t x = int32_t(world.x) + offset.x;
+    int32_t x = int32_t(world.x) + offset.x;
     const int32_t y = int32_t(world.y) + offset.y;
     bar->SetFrame(WorkProgressFrame(command.Elapsed(), command.length, bar->GetFrameCount()));
-    Engine::Graphics::DrawCenteredAt(queue, *bar, x, y - 110, AlphaColor(1.0f), kWorkBarFlags);
 
     Engine::CLocaleManager* locale = GetHotelLocale();
     HotelData::CHotelGameData* resources = level->Resources().GetResourceSet().Get();
+    Engine::Graphics::CTextTool tool(queue);
+    CString text;
+    float width = 0.0f, height = 0.0f;
+    if (locale && resources) {
+        tool.SetFont(resources->GetFont(kWorkingFont));
+        text = locale->FindString(kWorkingText);
+        tool.MeasureText(text.c_str(), 0.0f, 0, false, width, height);
+    }
+    // A unit near the screen's side: the bar and its line move onto the screen together (the
+    // line was cut at the edge, "rking...").
+    const int32_t across = std::max(bar->GetFrameWidth(-1), int32_t(std::ceil(width)));
+    Engine::Geometry::CRect box{x - across / 2, 0, x - across / 2 + across, 0};
+    int32_t screenWidth = 0, screenHeight = 0;
+    level->Resources().GetScreenSize(screenWidth, screenHeight);
+    x += BalloonDrawing::ShiftOntoScreen(screenWidth, box);
+    Engine::Graphics::DrawCenteredAt(queue, *bar, x, y - 110, AlphaColor(1.0f), kWorkBarFlags);
     if (!locale || !resources)
         return;
-    Engine::Graphics::CTextTool tool(queue);
-    tool.SetFont(resources->GetFont(kWorkingFont));
-    const CString text = locale->FindString(kWorkingText);
     const auto align = uint32_t(std::atoi(locale->FindString(kWorkingAlign).c_str()));
-    float width = 0.0f, height = 0.0f;
-    tool.MeasureText(text.c_str(), 0.0f, 0, false, width, height);
     const float left = float(x) - std::floor(width / 2.0f);
     const float top = float(y - 141);
     tool.PrintInRect(text.c_str(), left, top, left + width, top + height, align, 0);

@@ -16,6 +16,8 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/UnitCommands.h"
+#include "game/level/UnitPatterns.h"
 #include "tests/game/level/units/DemoHotelD3D8Fixture.h"
 #include "tests/support/Frame2D.h"
 #include "tools/demogame/UnitBalloons.h"
@@ -107,6 +109,53 @@ protected:
         return {first, last};
     }
 };
+
+// The work bar and its "Working..." line over a unit picking something up stay whole on the
+// screen: a unit near the screen's side has both moved onto it together (the line was cut at
+// the left edge, "rking..."); in the middle they stand centred over the feet.
+TEST_F(UnitBalloonsD3D8, TheWorkBarAndItsLineStayWholeOnTheScreenAtItsSides)
+{
+    CHotelUnit& unit = Place(kFirstCharacterId);
+    auto* pattern = new HotelPatterns::CBasePattern(&unit);
+    pattern->AddCommand(new HotelCommands::CWorkCommand(5.0f, nullptr));
+    unit.SetPattern(pattern);
+    ASSERT_TRUE(pattern->Update(0.1, 0.0));
+    ASSERT_TRUE(pattern->Update(0.1, 0.0));
+    ASSERT_EQ(unit.state, HotelObjects::kUnitUsing);
+    const CVector2 world = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
+    // The columns the bar and the line cover, over all their rows (feet at row 500).
+    auto covered = [&] {
+        int32_t left = 1024, right = -1;
+        for (int32_t y = 500 - 150; y < 500 - 95; ++y) {
+            const auto [first, last] = Columns(y, 0, 1023);
+            if (first >= 0) {
+                left = std::min(left, first);
+                right = std::max(right, last);
+            }
+        }
+        return std::pair{left, right};
+    };
+    int32_t middleWidth = 0;
+    for (const float feetX : {400.0f, 6.0f, 1018.0f}) {
+        SCOPED_TRACE(feetX);
+        m_level->Camera().SetCameraPosition({std::floor(world.x) - feetX, std::floor(world.y) - 500.0f});
+        Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawWorkProgress(queue); },
+              [&] {
+                  const auto [left, right] = covered();
+                  ASSERT_GE(right, 0) << "nothing drawn";
+                  if (feetX == 400.0f) {
+                      EXPECT_NEAR((left + right) / 2, 400, 3);
+                      middleWidth = right - left;
+                      EXPECT_GT(middleWidth, 40);
+                      return;
+                  }
+                  EXPECT_GT(left, 0);
+                  EXPECT_LT(right, 1023);
+                  EXPECT_NEAR(right - left, middleWidth, 2) << "cut at the screen's side";
+              });
+    }
+    unit.SetPattern(nullptr);
+}
 
 TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)
 {
