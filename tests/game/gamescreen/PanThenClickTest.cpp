@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelUnit.h"
@@ -37,6 +38,8 @@ protected:
         return {int32_t(p.x + 0.5f), int32_t(p.y + 0.5f)};
     }
     void Right(int x, int y, bool down) { Button(x, y, down, SDL_BUTTON_RIGHT); }
+    // Plays each case from a new game: a pan, then the click, in the case's order of events.
+    void Run(std::initializer_list<struct SCase> cases);
 };
 
 // How the right button's release and the left click meet the steps.
@@ -64,21 +67,10 @@ struct SCase
     bool goalsFirst = false;
 };
 
-TEST_F(PanThenClick, TheFirstLeftClickAfterARightButtonPanSendsTheGuestToTheObject)
+// Each case starts a new game of its own; the cases are split over a few tests so that each
+// test stays well inside the time a single test is allowed on a loaded machine.
+void PanThenClick::Run(std::initializer_list<SCase> cases)
 {
-    const SCase cases[] = {
-        {"click after", EOrder::ClickAfter, SCase::Elsewhere},
-        {"all in one step", EOrder::AllInOneStep, SCase::Elsewhere},
-        {"release with press", EOrder::ReleaseWithPress, SCase::Elsewhere},
-        {"click after, grabbed on the object", EOrder::ClickAfter, SCase::OnObject},
-        {"all in one step, grabbed on the object", EOrder::AllInOneStep, SCase::OnObject},
-        {"release with press, grabbed on the object", EOrder::ReleaseWithPress, SCase::OnObject},
-        {"press while held, grabbed on the object", EOrder::PressWhileHeld, SCase::OnObject},
-        {"click after, pan ended on the strip", EOrder::ClickAfter, SCase::ToStrip},
-        {"all in one step, pan ended on the strip", EOrder::AllInOneStep, SCase::ToStrip},
-        {"click after, goals list shown and closed first", EOrder::ClickAfter, SCase::Elsewhere, true},
-        {"all in one step, goals list shown and closed first", EOrder::AllInOneStep, SCase::Elsewhere, true},
-    };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         StartNewGame();
@@ -159,6 +151,41 @@ TEST_F(PanThenClick, TheFirstLeftClickAfterARightButtonPanSendsTheGuestToTheObje
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(PanThenClick, TheFirstLeftClickAfterAPanElsewhereSendsTheGuestToTheObject)
+{
+    Run({
+        {"click after", EOrder::ClickAfter, SCase::Elsewhere},
+        {"all in one step", EOrder::AllInOneStep, SCase::Elsewhere},
+        {"release with press", EOrder::ReleaseWithPress, SCase::Elsewhere},
+    });
+}
+
+TEST_F(PanThenClick, TheFirstLeftClickAfterAPanGrabbedOnTheObjectSendsTheGuestToIt)
+{
+    Run({
+        {"click after, grabbed on the object", EOrder::ClickAfter, SCase::OnObject},
+        {"all in one step, grabbed on the object", EOrder::AllInOneStep, SCase::OnObject},
+        {"release with press, grabbed on the object", EOrder::ReleaseWithPress, SCase::OnObject},
+        {"press while held, grabbed on the object", EOrder::PressWhileHeld, SCase::OnObject},
+    });
+}
+
+TEST_F(PanThenClick, TheFirstLeftClickAfterAPanEndedOnTheStripSendsTheGuestToTheObject)
+{
+    Run({
+        {"click after, pan ended on the strip", EOrder::ClickAfter, SCase::ToStrip},
+        {"all in one step, pan ended on the strip", EOrder::AllInOneStep, SCase::ToStrip},
+    });
+}
+
+TEST_F(PanThenClick, TheFirstLeftClickAfterTheGoalsListAndAPanSendsTheGuestToTheObject)
+{
+    Run({
+        {"click after, goals list shown and closed first", EOrder::ClickAfter, SCase::Elsewhere, true},
+        {"all in one step, goals list shown and closed first", EOrder::AllInOneStep, SCase::Elsewhere, true},
+    });
 }
 
 } // namespace
