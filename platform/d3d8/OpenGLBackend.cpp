@@ -2383,7 +2383,11 @@ private:
         CTextureCoverage& coverage = m_textures[texture->GetId()].coverage;
         if (coverage.Version() != texture->Version())
             coverage.Build(*texture);
-        if (!coverage.IsUsable())
+        // Over a texture that may show everywhere every polygon keeps no clear texels (its one
+        // piece is its whole bounds), fewer than the least a piece must leave: none is cut, and
+        // the draw goes as it is without its polygons being looked at one by one.
+        static_assert(kLeastClearPerPiece > 0.0f);
+        if (!coverage.IsUsable() || coverage.ShowsEverywhere())
             return false;
         const std::uint8_t* data = state.stream->Data().data();
         const UINT stride = state.stride;

@@ -145,6 +145,7 @@ void CTextureCoverage::Build(CTexture8& texture)
 {
     m_version = texture.Version();
     m_rectangles.clear();
+    m_everywhere = false;
     CSurface8* level = texture.Level(0);
     const D3DSURFACE_DESC& desc = level->Desc();
     const SFormatInfo* info = FindFormat(desc.Format);
@@ -212,6 +213,9 @@ void CTextureCoverage::Build(CTexture8& texture)
     }
     m_rectangles = RectanglesOf(shows, cellsX, cellsY, m_width, m_height);
     m_usable = m_rectangles.size() <= kMostRectangles;
+    m_everywhere = m_usable && std::any_of(m_rectangles.begin(), m_rectangles.end(), [&](const SRect& r) {
+        return r.x1 - r.x0 >= std::int32_t(m_width) && r.y1 - r.y0 >= std::int32_t(m_height);
+    });
 }
 
 namespace {
@@ -501,11 +505,12 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             {
                 float s1 = 0.0f, t1 = 0.0f;
                 inside = place(us[i], vs[i], s1, t1);
+                // The texture coordinates are the rectangle's own; only the position is mapped.
                 SCutPoint& c = corners[i];
-                for (int k = 0; k < 5; ++k)
-                    c.value[k] = o.value[k] + d1[k] * s1 + d2[k] * t1;
                 c.value[0] = us[i];
                 c.value[1] = vs[i];
+                for (int k = 2; k < 5; ++k)
+                    c.value[k] = o.value[k] + d1[k] * s1 + d2[k] * t1;
             }
             if (inside)
             {

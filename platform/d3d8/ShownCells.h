@@ -51,6 +51,9 @@ public:
     // places.
     void Build(CTexture8& texture);
     bool IsUsable() const { return m_usable; }
+    // Whether one rectangle spans the whole texture both ways: every texel may show, and a
+    // polygon over it leaves no texel clear (nothing is gained by cutting it).
+    bool ShowsEverywhere() const { return m_everywhere; }
     std::uint64_t Version() const { return m_version; }
     UINT Width() const { return m_width; }
     UINT Height() const { return m_height; }
@@ -65,6 +68,7 @@ private:
     static void JoinTouching(std::vector<SRect>& rects, std::int32_t width, std::int32_t height);
 
     bool m_usable = false;
+    bool m_everywhere = false;
     std::uint64_t m_version = 0;
     UINT m_width = 0;
     UINT m_height = 0;

@@ -409,6 +409,48 @@ TEST_F(ShownCellsCut, WhatIsNotWorthCuttingOrCannotBeCutStaysWhole)
     EXPECT_TRUE(out.empty());
 }
 
+// A texture that shows all over says so (its draws are then passed over without looking at their
+// polygons); rebuilt from a mostly clear picture it no longer does, and a quad over it is cut.
+TEST_F(ShownCellsCut, ShowingEverywhereIsKnownPerBuildOfTheCoverage)
+{
+    std::vector<std::pair<UINT, UINT>> many;
+    for (UINT y = 0; y < 64; y += 2)
+        for (UINT x = 0; x < 64; x += 2)
+            many.push_back({x, y});
+    const SVertex quad[4] = {{0.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                             {256.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+                             {256.0f, 256.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+                             {0.0f, 256.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f}};
+    const std::uint8_t* corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = reinterpret_cast<const std::uint8_t*>(&quad[i]);
+    const SCutLayout layout{sizeof(SVertex), 16};
+    struct SCase
+    {
+        const char* what;
+        std::vector<std::pair<UINT, UINT>> shown;
+        bool everywhere;
+        ECut cut;
+    };
+    // In this order: the same coverage is built again each time.
+    const SCase cases[] = {
+        {"every other texel", many, true, ECut::Whole},
+        {"one flake", {{5, 5}}, false, ECut::Pieces},
+        {"a row of flakes across the width", {{0, 9}, {8, 9}, {16, 9}, {24, 9}, {32, 9}, {40, 9}, {48, 9}, {56, 9}},
+         false, ECut::Pieces},
+        {"every other texel again", many, true, ECut::Whole},
+        {"nothing", {}, false, ECut::Pieces},
+    };
+    for (const SCase& test : cases)
+    {
+        MakeTexture(test.shown);
+        ASSERT_TRUE(m_coverage.IsUsable()) << test.what;
+        EXPECT_EQ(m_coverage.ShowsEverywhere(), test.everywhere) << test.what;
+        std::vector<std::uint8_t> out;
+        EXPECT_EQ(CutPolygon(corners, 4, layout, m_coverage, 0.5f, 64.0f, out), test.cut) << test.what;
+    }
+}
+
 // One texel with alpha in a texture otherwise clear (a texel with colour but no alpha beside
 // it): the cells shown are those of the texel and its eight neighbours, repeating across the
 // edges, in the 32-bit format and in a 16-bit one, at the first and last texel of a cell,
