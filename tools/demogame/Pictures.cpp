@@ -567,13 +567,13 @@ void DrawPortraitOf(CCanvas& c, double ox, double size, const SUnitLook& unit, u
         cairo_fill(cr);
     }
     if (extras & kPortraitUnknown) {
-        // A question mark over the face.
-        c.Color(0.95, 0.90, 0.60);
-        cairo_set_line_width(cr, size * 0.05);
-        cairo_arc(cr, cx, cy - r * 0.12, r * 0.14, 1.0 * kPi, 2.25 * kPi);
-        cairo_line_to(cr, cx, cy + r * 0.1);
+        // A large question mark over the face.
+        c.Color(0.20, 0.16, 0.30);
+        cairo_set_line_width(cr, size * 0.06);
+        cairo_arc(cr, cx, cy - r * 0.1, r * 0.17, 1.0 * kPi, 2.3 * kPi);
+        cairo_line_to(cr, cx, cy + r * 0.14);
         cairo_stroke(cr);
-        cairo_arc(cr, cx, cy + r * 0.22, r * 0.04, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy + r * 0.27, r * 0.05, 0, 2 * kPi);
         cairo_fill(cr);
     }
     cairo_restore(cr);
