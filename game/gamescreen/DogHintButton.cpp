@@ -43,8 +43,9 @@ constexpr const char kAddOneBoneText[] = "HINT_MSG_ADD_ONE_BONE";
 // What a press says while the bones are too few for a hint; its "%d" (when it has one) becomes
 // the number of bones still missing. A locale without the text says nothing.
 constexpr const char kNeedBonesText[] = "HINT_MSG_NEED_BONES";
-// A message keeps this far from the screen's left edge (the button stands at it).
+// A message keeps this far from the screen's sides, and from the button's side it rises beside.
 constexpr float kMessageEdge = 4.0f;
+constexpr float kMessageGap = 8.0f;
 constexpr int32_t kHandCursor = 12;
 constexpr int32_t kArrowCursor = 1;
 // Layout flags of the caption and the messages: centred both ways on their point.
@@ -328,23 +329,30 @@ void CMenuDogHintButton::DrawMessages(Engine::Controls::CControlsDrawContext& co
         return;
     const float shift = DogHintSetting(kMessageShift);
     const Engine::Controls::SControlRect rect = GetWindowRect();
-    const float middle = std::floor(float((rect.right - rect.left) / 2) + 0.5f);
+    const float buttonWidth = float(rect.right - rect.left);
     const float cy = std::floor(float((rect.bottom - rect.top) / 2) + 0.5f);
+    const Engine::Controls::SControlRect screenRect = GetScreenRect();
+    const Engine::Controls::CControlsManager* manager = GetManager();
+    const Engine::Controls::CBaseControl* desktop = manager ? manager->GetDesktopPtr() : nullptr;
+    const float screenRight = desktop ? float(desktop->GetWindowRect().right) : 0.0f;
     Engine::Graphics::CTextTool* tool = context.GetTextTool();
     for (const SMessage& message : messages) {
-        // Centred over the button, moved right as far as a long message needs to stay on the
-        // screen.
-        float cx = middle;
+        // Beside the button, not over it: over its middle the words covered the bones they
+        // count. Right of it, or left of it where the screen ends first; on the screen either way.
+        float width = 0.0f;
         if (tool) {
-            float width = 0.0f, height = 0.0f;
+            float height = 0.0f;
             const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
             tool->SetFont(font);
             tool->MeasureText(Engine::WideToUTF8(message.text).c_str(), 100000.0f, 0, false, width, height);
             tool->SetFont(kept);
-            const float left = float(GetScreenRect().left) + cx - width / 2.0f;
-            if (left < kMessageEdge)
-                cx += kMessageEdge - left;
         }
+        float cx = buttonWidth + kMessageGap + width / 2.0f;
+        if (desktop && float(screenRect.left) + cx + width / 2.0f > screenRight - kMessageEdge)
+            cx = -kMessageGap - width / 2.0f;
+        const float left = float(screenRect.left) + cx - width / 2.0f;
+        if (left < kMessageEdge)
+            cx += kMessageEdge - left;
         // A quick fade-in over the first second, then a slow fade-out to the end.
         const float alpha = message.age < 0.25f ? std::pow(4.0f * message.age, 0.2f)
                                                 : 1.0f - std::pow((message.age - 0.25f) / 0.75f, 5.0f);

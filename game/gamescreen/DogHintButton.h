@@ -4,10 +4,10 @@
 // hint of the dog, spent by clicking the left 138 pixels of this button. It shows a main bone
 // that fills from the bottom with the current set, up to five lit icons for further complete
 // sets, a glow that pulses when a set completes and shows while the pointer rests on a ready
-// button, a shine while a hint is ready, the caption, and a message that rises each time the main
-// bone has filled. Its pieces are the objects "base", "bone", "glow", "bone_shine" and
-// "extra-1" .. "extra-5" of the layer "DogHint" of the button's own scene file, laid out from
-// the button's top-left corner.
+// button, a shine while a hint is ready, the caption, and a message that rises beside the button
+// (never over its bones) each time the main bone has filled. Its pieces are the objects "base",
+// "bone", "glow", "bone_shine" and "extra-1" .. "extra-5" of the layer "DogHint" of the button's
+// own scene file, laid out from the button's top-left corner.
 //
 // The level reports the bones through the in-game menu (targetCount, targetFill, setCompleted,
 // the disabled style); the button animates the shown values toward them for a second unless

@@ -1,5 +1,6 @@
 // The hover tips of the game screen (see GameMenuTips.h).
 #include <algorithm>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/controls/ControlsManager.h"
@@ -148,16 +149,44 @@ void CGameMenuTips::ShowTip(CBaseControl* anchor, const Engine::CString& text, C
     // A tip standing over a point of the level lies clear of the pointer's cursor (the hand over
     // an object covered the middle of the tip it raised): above the cursor, or below it where
     // there is no room above. Tips of controls keep their places at their anchors.
+    // The other place such a tip may take: below the cursor (below its point without one).
+    int32_t below = a.bottom;
     if (const CHotelPartManager* parts = !anchored && placement == 0 ? m_menu.GetPartManager() : nullptr) {
         Engine::Geometry::CRect cursor;
         if (parts->GetCursorBox(cursor)) {
             const int32_t px = parts->GetPointerX() - originX, py = parts->GetPointerY() - originY;
             const int32_t cl = px + cursor.left, ct = py + cursor.top, cr = px + cursor.right, cb = py + cursor.bottom;
+            below = cb + kTipCursorGap;
             if (left < cr + kTipCursorGap && cl < left + w + kTipCursorGap && top < cb + kTipCursorGap &&
                 ct < top + h + kTipCursorGap) {
                 const int32_t above = ct - kTipCursorGap - h;
                 top = screenHeight <= 0 || fits(above) ? above : cb + kTipCursorGap;
             }
+        }
+    }
+    // Nor does it cover what stands over the level: the open goals list and the dashboard's
+    // controls (an object's name was drawn over the list's lines and over the dog's button).
+    // It goes to the cursor's other side, or, with no room there either, is not shown.
+    if (!anchored && placement == 0) {
+        std::vector<Engine::Geometry::CRect> keepOff;
+        m_menu.GetDashboardScreenRects(keepOff);
+        if (const CHotelGoalsDlg* goals = m_menu.Dialogs().GetGoalsDlg();
+            goals && goals->IsVisible(false) && goals->fade > 0.0f) {
+            const SControlRect list = goals->GetScreenRect();
+            keepOff.push_back(Engine::Geometry::CRect{list.left, list.top, list.right, list.bottom});
+        }
+        const auto clear = [&](int32_t y) {
+            const int32_t l = originX + left, t = originY + y, r = l + w, b = t + h;
+            return std::none_of(keepOff.begin(), keepOff.end(), [&](const Engine::Geometry::CRect& o) {
+                return l < o.right && o.left < r && t < o.bottom && o.top < b;
+            });
+        };
+        if (!clear(top)) {
+            if (!fits(below) || !clear(below)) {
+                TipsClearVisible(tip);
+                return;
+            }
+            top = below;
         }
     }
     tip->SetRect(left, top, left + w, top + h);

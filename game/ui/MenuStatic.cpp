@@ -393,6 +393,41 @@ void CMenuStaticCaptionDescText::Draw(CControlsDrawContext& context)
 
 // --- CMenuStaticPuzzleCompleteText --------------------------------------------------------------
 
+void CHeldElasticEffect::GetScale(float t, int32_t index, float& scaleX, float& scaleY)
+{
+    CTextToolElasticEffect::GetScale(t, index, scaleX, scaleY);
+    if (widestScale > 0.0f && scaleX > widestScale) {
+        scaleY *= widestScale / scaleX;
+        scaleX = widestScale;
+    }
+}
+
+namespace {
+
+// A stamped line keeps this many pixels clear of the screen's sides.
+constexpr float kStampEdge = 8.0f;
+
+// The largest scale at which the text, centred on the screen column `pivot`, stays on the
+// screen `left` .. `right` (all in screen pixels); 0 when there is no text to bound.
+float WidestScaleOnScreen(Engine::Graphics::CTextTool* tool, const Engine::ref_ptr<Engine::Graphics::CFont>& font,
+                          const Engine::CWideString& text, float pivot, float left, float right)
+{
+    if (!tool || !font.IsAlive() || text.IsEmpty())
+        return 0.0f;
+    const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
+    tool->SetFont(font);
+    float width = 0.0f, height = 0.0f;
+    tool->MeasureText(Engine::WideToUTF8(text).c_str(), 100000.0f, 0, false, width, height);
+    tool->SetFont(kept);
+    if (width <= 0.0f)
+        return 0.0f;
+    const float room = 2.0f * std::min(pivot - left, right - pivot) - 2.0f * kStampEdge;
+    // A pivot off the screen leaves no room: the line shrinks to nothing rather than run off.
+    return std::max(room, 1.0f) / width;
+}
+
+} // namespace
+
 CMenuStaticPuzzleCompleteText::CMenuStaticPuzzleCompleteText()
 {
     for (Engine::Graphics::CTextToolElasticEffect* e : {&effectA, &effectB}) {
@@ -427,6 +462,19 @@ void CMenuStaticPuzzleCompleteText::Draw(CControlsDrawContext& context)
     const int32_t h = lineGap / 2;
     const Engine::ref_ptr<Engine::Graphics::CFont> font = GetFont();
     const float l = float(client.left), r = float(client.right);
+    // Each line stamps about its centre; however wide the stamp makes it, it stays on the screen
+    // (the box does not clip it).
+    const Engine::Controls::CControlsManager* manager = GetManager();
+    const Engine::Controls::CBaseControl* desktop = manager ? manager->GetDesktopPtr() : nullptr;
+    if (desktop) {
+        const SControlRect& screen = desktop->GetWindowRect();
+        const float pivot = float(context.GetState().originX) + cx;
+        const Engine::CWideString first = GetTextW();
+        effectA.widestScale = WidestScaleOnScreen(context.GetTextTool(), font, first, pivot, float(screen.left),
+                                                  float(screen.right));
+        effectB.widestScale = WidestScaleOnScreen(context.GetTextTool(), font, secondLine, pivot, float(screen.left),
+                                                  float(screen.right));
+    }
     effectA.pivotX = cx;
     effectA.pivotY = cy - float(h);
     const Engine::CWideString first = GetTextW();

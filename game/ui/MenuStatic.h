@@ -181,6 +181,17 @@ public:
     double extraDelay = 0.0;
 };
 
+// The stamp of a result line, bound in width: wherever the stamp would draw the line wider than
+// `widestScale` times its width at rest (flat and wide at the start, swollen as it fades out),
+// both its scales shrink alike to that bound, so the line keeps the stamp's shape and stays on
+// the screen. 0 sets no bound.
+class CHeldElasticEffect : public Engine::Graphics::CTextToolElasticEffect
+{
+public:
+    void GetScale(float t, int32_t index, float& scaleX, float& scaleY) override;
+    float widestScale = 0.0f;
+};
+
 class CMenuStaticPuzzleCompleteText : public CMenuStatic
 {
     ORV_CLASS_DESC_BASE(CMenuStaticPuzzleCompleteText, CMenuStatic)
@@ -195,8 +206,9 @@ public:
     // The second line from UTF-8 text.
     void SetSecondLine(const Engine::CString& text);
 
-    Engine::Graphics::CTextToolElasticEffect effectA;
-    Engine::Graphics::CTextToolElasticEffect effectB;
+    // Each line's stamp is held to the screen's width about the line's centre.
+    CHeldElasticEffect effectA;
+    CHeldElasticEffect effectB;
     int32_t lineGap = 75;
     Engine::CWideString secondLine;
     double effectTimer = 0.0;

@@ -511,7 +511,7 @@ void AddGameControlsExtras(CPlaceBuilder& place)
                          768 - 18 - kPauseButton, kPauseButton, kPauseButton),
             "CMenuButton", 50010);
     // The dog's hints: the bone button above the dashboard buttons. Its messages ("Find 3 more
-    // bones first!") are wider than the button and rise above it: not clipped.
+    // bones first!") rise beside it, outside its box: not clipped.
     place.Bool(DlgControl(place,
                           place.Sprite(layer, "doghint", "spr/controls.spr", "dog-hint", 0, kDogHintLeft, kDogHintTop,
                                        kDogHintWidth, kDogHintHeight),

@@ -1,5 +1,6 @@
 // The pictures of the data set, drawn with Cairo: the hotel at night, snowflakes, the loading
 // screen, the cursors, the portraits.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -435,11 +436,62 @@ void DrawRadioPortrait(CCanvas& c, double ox, double size)
 }
 
 // A portrait of look n (0..5): face, hair and a winter hat or scarf of the look's colour.
+// What a face wears besides its colours: the speakers of the messages are told apart from the
+// guests (and from each other) by these as much as by their colours.
+enum EPortraitExtra : unsigned
+{
+    kPortraitGlasses = 1u,
+    kPortraitBeard = 2u,
+    kPortraitCookHat = 4u,
+    kPortraitChain = 8u,
+    kPortraitUnknown = 16u,
+};
+
+void DrawPortraitOf(CCanvas& c, double ox, double size, const SUnitLook& unit, unsigned extras, bool hovered);
+
 void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
 {
     // The colours of the figure that walks in the hotel for this look (and of its portrait in
     // the character selection).
-    const SUnitLook unit = UnitLook(look % 6 + 1);
+    DrawPortraitOf(c, ox, size, UnitLook(look % 6 + 1), 0u, hovered);
+}
+
+// The face of a message's speaker (codes 1 .. 9 but the radio's): people of the hotel's past,
+// none of them dressed as a guest the player can pick, none like another.
+void DrawSpeakerPortrait(CCanvas& c, double ox, double size, int speaker)
+{
+    const SLookRgb light{0.96, 0.80, 0.66}, dark{0.70, 0.50, 0.36};
+    struct SSpeakerLook
+    {
+        SUnitLook look;
+        unsigned extras;
+    };
+    static const SSpeakerLook looks[9] = {
+        // The keeper: silver hair, a moss-green cardigan.
+        {{{0.36, 0.44, 0.30}, {}, {0.82, 0.82, 0.86}, light, true, false}, kPortraitGlasses},
+        // Her handyman: a brown work jacket and a fair beard.
+        {{{0.50, 0.32, 0.16}, {}, {0.78, 0.62, 0.30}, light, false, false}, kPortraitBeard},
+        // The doctor: a grey suit, grey hair and round glasses.
+        {{{0.30, 0.30, 0.34}, {}, {0.55, 0.55, 0.58}, dark, false, false}, kPortraitGlasses},
+        // The little girl: a pink coat and red hair.
+        {{{0.92, 0.50, 0.66}, {}, {0.80, 0.36, 0.14}, light, true, false}, 0u},
+        // The mayor: a black coat with the golden chain of office.
+        {{{0.10, 0.10, 0.13}, {}, {0.40, 0.40, 0.42}, light, false, false}, kPortraitChain},
+        // The radio has a picture of its own.
+        {{}, 0u},
+        // The night watchman: a navy uniform, a white beard.
+        {{{0.14, 0.20, 0.40}, {}, {0.92, 0.92, 0.92}, dark, false, false}, kPortraitBeard},
+        // The cook: white jacket and hat.
+        {{{0.94, 0.94, 0.90}, {}, {0.30, 0.20, 0.12}, light, false, false}, kPortraitCookHat},
+        // Nobody knows who: a shadow with a question mark.
+        {{{0.16, 0.16, 0.20}, {}, {0.10, 0.10, 0.12}, light, false, false}, kPortraitUnknown},
+    };
+    const int index = std::clamp(speaker, 1, 9) - 1;
+    DrawPortraitOf(c, ox, size, looks[index].look, looks[index].extras, false);
+}
+
+void DrawPortraitOf(CCanvas& c, double ox, double size, const SUnitLook& unit, unsigned extras, bool hovered)
+{
     const auto colour = [](const SLookRgb& rgb) { return SColor{rgb.r, rgb.g, rgb.b}; };
     cairo_t* cr = c.Get();
     const double cx = ox + size / 2;
@@ -477,6 +529,51 @@ void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
         c.RoundedRect(cx - r * 0.44, cy - r * 0.24, r * 0.88, r * 0.14, r * 0.07);
         cairo_fill(cr);
         cairo_arc(cr, cx, cy - r * 0.62, r * 0.1, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    if (extras & kPortraitBeard) {
+        Fill(c, colour(unit.hair));
+        cairo_move_to(cr, cx - r * 0.33, cy + r * 0.06);
+        cairo_curve_to(cr, cx - r * 0.30, cy + r * 0.52, cx + r * 0.30, cy + r * 0.52, cx + r * 0.33, cy + r * 0.06);
+        cairo_curve_to(cr, cx + r * 0.18, cy + r * 0.18, cx - r * 0.18, cy + r * 0.18, cx - r * 0.33, cy + r * 0.06);
+        cairo_fill(cr);
+    }
+    if (extras & kPortraitGlasses) {
+        c.Color(0.12, 0.12, 0.14);
+        cairo_set_line_width(cr, size * 0.03);
+        for (const double side : {-1.0, 1.0}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx + side * r * 0.14, cy - r * 0.02, r * 0.11, 0, 2 * kPi);
+        }
+        cairo_move_to(cr, cx - r * 0.03, cy - r * 0.04);
+        cairo_line_to(cr, cx + r * 0.03, cy - r * 0.04);
+        cairo_stroke(cr);
+    }
+    if (extras & kPortraitCookHat) {
+        Fill(c, SColor{0.98, 0.98, 0.98});
+        c.RoundedRect(cx - r * 0.32, cy - r * 0.62, r * 0.64, r * 0.36, r * 0.05);
+        cairo_fill(cr);
+        for (const double side : {-0.2, 0.0, 0.2}) {
+            cairo_arc(cr, cx + side * r, cy - r * 0.66, r * 0.2, 0, 2 * kPi);
+            cairo_fill(cr);
+        }
+    }
+    if (extras & kPortraitChain) {
+        c.Color(0.95, 0.78, 0.25);
+        cairo_set_line_width(cr, size * 0.04);
+        cairo_arc(cr, cx, cy + r * 0.45, r * 0.42, 0.15 * kPi, 0.85 * kPi);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx, cy + r * 0.9, r * 0.1, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    if (extras & kPortraitUnknown) {
+        // A large question mark over the face.
+        c.Color(0.20, 0.16, 0.30);
+        cairo_set_line_width(cr, size * 0.06);
+        cairo_arc(cr, cx, cy - r * 0.1, r * 0.17, 1.0 * kPi, 2.3 * kPi);
+        cairo_line_to(cr, cx, cy + r * 0.14);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx, cy + r * 0.27, r * 0.05, 0, 2 * kPi);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -559,8 +656,10 @@ std::vector<uint8_t> GameToolsSpr()
     for (int i = 0; i < kAvatars; ++i) {
         if (i == kRadioVoiceSpeaker - 1)
             DrawRadioPortrait(avatars, i * kIcon, kIcon);
+        else if (i < 9)
+            DrawSpeakerPortrait(avatars, i * kIcon, kIcon, i + 1);
         else
-            DrawPortrait(avatars, i * kIcon, kIcon, i < 9 ? (i + 2) % 6 : i - 9, false);
+            DrawPortrait(avatars, i * kIcon, kIcon, i - 9, false);
     }
     sprites.AddStrip("more-avatars", avatars, kIcon, kAvatars, 0.0f);
     return sprites.Bytes();

@@ -428,7 +428,7 @@ std::map<std::string, std::string> StoryLocaleStrings()
         {"QUEST_2_USE_KEY_2_FOR_CHEST", "Open the three locks of the chest."},
         {"QUEST_2_OPEN_3_KEY_CHEST", "Open the three locks of the chest."},
         {"QUEST_3_BRAKE_KITCHEN_DOOR", "Break the weak kitchen door with the bust."},
-        {"QUEST_3_OPEN_BROKEN_KITCHEN_DOOR", "Go through the broken kitchen door."},
+        {"QUEST_3_OPEN_BROKEN_KITCHEN_DOOR", "Look at the broken door in the hall."},
         {"QUEST_3_34_PUZZLE", "Bake the pattern in the kitchen oven."},
         {"QUEST_2_PICKUP_BUST", "Take the bust from the hall."},
         {"QUEST_3_OPEN_STOROJKA_BACK_DOOR", "Unlock the lodge's back door."},

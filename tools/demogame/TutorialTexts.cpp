@@ -20,11 +20,12 @@ struct STutorialTalk
 const std::vector<STutorialTalk>& TutorialTalks()
 {
     static const std::vector<STutorialTalk> talks = {
-        // The two guests, snowed in, in the lobby on their first evening.
+        // The two guests, snowed in, in the lobby on their first evening; the receptionist stands
+        // behind the desk from the start, bent over a telephone that does not work.
         {"UNIT_TALK_INTRO_0_",
          {"Well, here we are. The road is gone under the snow.",
-          "And the car with it. Nobody at the desk, either.",
-          "Somebody lit the fire, so somebody must be about.",
+          "And the car with it. The woman at the desk did not even look up.",
+          "She is busy with that telephone. It does not seem to work.",
           "Then let's look around. Our things are still in the car.",
           "And the dog has already found the warmest spot, of course."}},
         // After the hotel's hall opens: the woman first.
@@ -44,9 +45,9 @@ const std::vector<STutorialTalk>& TutorialTalks()
           "Then we keep looking. Every room has told us something."}},
         // The receptionist at last, to the man.
         {"UNIT_TALK_INTRO_3_",
-         {"Good evening. I am sorry nobody met you at the door.",
-          "Where have you been all night?",
-          "Keeping the hotel warm for you. Your room is ready."}},
+         {"Good evening. I am sorry I could not greet you at the door.",
+          "We thought you would never look up from that telephone.",
+          "The line has been dead since the storm. Your room is ready."}},
     };
     return talks;
 }

@@ -210,6 +210,46 @@ TEST_F(CoveredLevel, TheGoalsListCoversTheObjectsUnderIt)
     EXPECT_TRUE(TipShown()) << "the object beside the list";
 }
 
+// An object's tip is not drawn over what stands over the level: the open goals list and the
+// dashboard's controls (the dog's hint button among them). With the list open, at every point
+// of the view where an object shows its tip, the tip touches none of them; tips still show.
+TEST_F(CoveredLevel, AnObjectsTipKeepsOffTheGoalsListAndTheDashboard)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(Controls(), kGoalsButton, 1.5);
+    ASSERT_TRUE(GoalsShown());
+    const SControlRect list = GameMenu()->Dialogs().GetGoalsDlg()->GetScreenRect();
+    std::vector<Engine::Geometry::CRect> keepOff;
+    GameMenu()->GetDashboardScreenRects(keepOff);
+    ASSERT_FALSE(keepOff.empty()) << "the dashboard's controls";
+    keepOff.push_back(Engine::Geometry::CRect{list.left, list.top, list.right, list.bottom});
+    int32_t tips = 0, covering = 0;
+    for (int y = 64; y < 704; y += 16)
+        for (int x = 64; x < 960; x += 24) {
+            MoveTo(x, y);
+            Step();
+            Step();
+            if (!TipShown() || !GameMenu()->Tips().IsPlaceTipShown())
+                continue;
+            ++tips;
+            const SControlRect tip = PlaceTip()->GetScreenRect();
+            for (const Engine::Geometry::CRect& o : keepOff)
+                if (tip.left < o.right && o.left < tip.right && tip.top < o.bottom && o.top < tip.bottom) {
+                    if (covering == 0)
+                        ADD_FAILURE() << "with the pointer at " << x << ", " << y << " the tip \""
+                                      << PlaceTip()->GetText().c_str() << "\" at " << tip.left << ".." << tip.right
+                                      << ", " << tip.top << ".." << tip.bottom << " covers " << o.left << ".."
+                                      << o.right << ", " << o.top << ".." << o.bottom;
+                    ++covering;
+                    break;
+                }
+        }
+    ASSERT_TRUE(GoalsShown()) << "the list stays open";
+    EXPECT_GT(tips, 10) << "points with a tip";
+    EXPECT_EQ(covering, 0) << "of " << tips;
+}
+
 // Escape closes the dialog on top: the goals list (however far it has come in) or the hint
 // reminder, and only with none of them open does the game pause.
 TEST_F(CoveredLevel, EscapeClosesTheDialogOverTheGameBeforeItPauses)

@@ -586,24 +586,38 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
     const std::string said = Engine::WideToUTF8(dog->messages.front().text).c_str();
     EXPECT_NE(said.find(std::to_string(Level()->DogHint().GetBonesToActivate())), std::string::npos) << said;
     EXPECT_FALSE(Level()->DogHint().dogHintRequested);
-    // The message is drawn over the button, and its letters stay on the screen: the strip left of
-    // the screen's edge is never reached, so the drawn text starts right of it.
+    // The message rises above the button, clear of the bones it counts (drawn over the button's
+    // middle it covered the set icons and the main bone), from its first moment to its last; and
+    // its letters stay on the screen: the strip left of the screen's edge is never reached, so the
+    // drawn text starts right of it.
     MoveTo(600, 300);
     std::vector<uint32_t> with, without;
     const SControlRect button = dog->GetScreenRect();
-    const SControlRect above{0, button.top - 60, 400, button.top + 40};
-    Frame([&] { with = Pixels(above); });
-    const auto kept = dog->messages;
-    dog->messages.clear();
-    Frame([&] { without = Pixels(above); });
-    dog->messages = kept;
-    int32_t changed = 0, leftmost = 400, rightmost = -1;
-    for (size_t i = 0; i < with.size(); ++i)
-        if (!D3D8DriverTest::Near(with[i], without[i], 24)) {
-            ++changed;
-            leftmost = std::min(leftmost, int32_t(i % 400));
-            rightmost = std::max(rightmost, int32_t(i % 400));
-        }
+    const SControlRect around{0, button.top - 120, 400, button.bottom};
+    const int32_t width = around.Width();
+    int32_t changed = 0, leftmost = width, rightmost = -1;
+    for (const double wait : {0.0, 1.5, 1.5}) {
+        RunFor(wait);
+        ASSERT_EQ(dog->messages.size(), 1u) << "the message lives four seconds";
+        SCOPED_TRACE("the message's age " + std::to_string(dog->messages.front().age));
+        Frame([&] { with = Pixels(around); });
+        const auto kept = dog->messages;
+        dog->messages.clear();
+        Frame([&] { without = Pixels(around); });
+        dog->messages = kept;
+        int32_t overButton = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            if (!D3D8DriverTest::Near(with[i], without[i], 24)) {
+                ++changed;
+                leftmost = std::min(leftmost, int32_t(i % size_t(width)));
+                rightmost = std::max(rightmost, int32_t(i % size_t(width)));
+                const int32_t x = around.left + int32_t(i % size_t(width));
+                const int32_t y = around.top + int32_t(i / size_t(width));
+                if (x >= button.left && x < button.right && y >= button.top)
+                    ++overButton;
+            }
+        EXPECT_EQ(overButton, 0) << "the message's letters over the button's bones";
+    }
     EXPECT_GT(changed, 50) << "the message's letters";
     EXPECT_GE(leftmost, 2) << "the message is cut at the screen's left edge";
     // The message is wider than the button: it was cut at the button's right edge mid-word

@@ -4,6 +4,8 @@
 // before the text, the hint static whose bar stays on the screen with its pointer over the
 // anchor, the zoomed static, the progress bar that reads no words and draws only under visible
 // parents, and the captions of the completion screens with their letter effects and delays.
+#include <algorithm>
+
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/PlaceObjectProperties.h"
 #include "engine/graphics/Graphics.h"
@@ -262,6 +264,62 @@ TEST_F(StaticsD3D8, CaptionsOfTheCompletionScreens)
     EXPECT_TRUE(puzzle->IsPrintingFinished());
     EXPECT_GT(CountNear(20, 210, 120, 230, kBlack), 20) << "the caption flown in";
     EndFrame();
+}
+
+// A puzzle's result box as the puzzle dialog has it: not clipped to its box, its lines long
+// beside the screen (the first 192 pixels at rest on a screen of 320), its centre 130 pixels
+// from the screen's right side.
+std::vector<uint8_t> StampLayer()
+{
+    CUiPlaceWriter writer;
+    PlaceSDK::CPlaceLayer* layer = writer.Layer("Stamp");
+    SetProperty(writer.Add(layer, "CMenuDialog", 100, 0, 0, 320, 240), "visible", true);
+    PlaceSDK::CPlaceObject* result = writer.Add(layer, "CMenuStaticPuzzleCompleteText", 1, 60, 70, 260, 100);
+    SetText(result, "THE PUZZLE IS SOLVED NOW");
+    return writer.Write();
+}
+
+// The stamp widens the lines at the start and swells them as they fade out; however long the
+// line, it stays on the screen, about its own centre, and still swells where there is room.
+TEST_F(StaticsD3D8, PuzzleResultLinesStayOnTheScreenThroughTheirStamp)
+{
+    Start(StampLayer());
+    ASSERT_FALSE(HasFatalFailure());
+    CMenuDialog* dialog = Build<CMenuDialog>("Stamp");
+    ASSERT_NE(dialog, nullptr);
+    auto* result = dialog->GetChildByIDAs<CMenuStaticPuzzleCompleteText>(1);
+    ASSERT_NE(result, nullptr);
+    result->SetSecondLine(Engine::CString("WELL DONE AGAIN"));
+    result->lineGap = 40;
+    // As the puzzle dialog's box: its lines are not cut at its sides.
+    result->SetNoClip(true);
+    // The box's centre is at x 190: a line at rest spans 94 .. 286.
+    int widest = 0, frames = 0;
+    for (int step = 0; step < 60; ++step) {
+        Run(1, 0.05);
+        DrawFrame();
+        const std::vector<uint32_t> pixels = BackBufferPixels(0, 0, m_width, m_height);
+        ASSERT_EQ(pixels.size(), size_t(m_width * m_height));
+        int left = m_width, right = -1;
+        for (int32_t y = 0; y < m_height; ++y)
+            for (int32_t x = 0; x < m_width; ++x)
+                if (!Near(pixels[size_t(y * m_width + x)], kGrey, 10)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EndFrame();
+        if (right < 0)
+            continue;
+        ++frames;
+        // Never at the screen's sides (a line cut there runs past them).
+        EXPECT_GE(left, 4) << "at step " << step;
+        EXPECT_LT(right, m_width - 4) << "at step " << step;
+        // About the box's centre.
+        EXPECT_NEAR((left + right) / 2.0, 190.0, 6.0) << "at step " << step;
+        widest = std::max(widest, right - left + 1);
+    }
+    EXPECT_GT(frames, 40) << "the lines drawn through their stamp";
+    EXPECT_GT(widest, 230) << "the stamp still widens the line as far as the screen allows";
 }
 
 } // namespace

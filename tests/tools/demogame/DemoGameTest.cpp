@@ -380,6 +380,55 @@ TEST(DemoGame, AGuestSpokenOfIsCalledAsTheirLooksShowThem)
     }
 }
 
+// The receptionist stands behind the lobby's desk from the first moment (an actor of the
+// level, never hidden): no line says the desk is empty or that she was away. (The guests said
+// "Nobody at the desk, either." with her in front of them.)
+TEST(DemoGame, NoLineSaysTheReceptionistIsAwayWhileSheStandsAtTheDesk)
+{
+    std::map<std::string, std::string> lines = DemoGame::StoryLocaleStrings();
+    for (const auto& [key, text] : DemoGame::TutorialLocaleStrings())
+        lines[key] = text;
+    const char* const away[] = {"nobody at the desk", "no one at the desk", "nobody met you", "nobody about",
+                                "where have you been", "empty desk"};
+    for (const auto& [key, text] : lines) {
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        for (const char* phrase : away)
+            EXPECT_EQ(lower.find(phrase), std::string::npos) << key << ": " << text;
+    }
+}
+
+// A goal done by a click on a thing names that thing as its tip does, so that the player knows
+// what to click: "Go through the broken kitchen door." was done only by a click on the hall's
+// "Broken door", not by walking into the kitchen.
+TEST(DemoGame, AGoalDoneByAClickOnAThingNamesTheThing)
+{
+    const std::map<std::string, std::string> story = DemoGame::StoryLocaleStrings();
+    const struct
+    {
+        const char* goal;
+        int32_t target; // the thing its step is done on
+    } cases[] = {
+        {"GOAL_QUEST_3_OPEN_BROKEN_KITCHEN_DOOR", 3102},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goal);
+        const auto found = story.find(c.goal);
+        ASSERT_NE(found, story.end());
+        const char* label = nullptr;
+        for (const DemoGame::SStoryObject& object : DemoGame::StoryObjects())
+            if (object.id == c.target)
+                label = object.label;
+        ASSERT_NE(label, nullptr) << "no thing " << c.target;
+        std::string goal = found->second, name = label;
+        for (std::string* text : {&goal, &name})
+            std::transform(text->begin(), text->end(), text->begin(),
+                           [](unsigned char ch) { return char(std::tolower(ch)); });
+        EXPECT_NE(goal.find(name), std::string::npos) << found->second << " (the thing is \"" << label << "\")";
+    }
+}
+
 TEST(DemoGame, ArchiveMountsAndItsFilesOpen)
 {
     char folder[] = "/tmp/orv-demogame-XXXXXX";

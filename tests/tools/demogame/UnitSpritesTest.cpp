@@ -4,11 +4,13 @@
 // controls' ring, arrow and work bar, and pages few enough for the drivers' texture memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
@@ -211,5 +213,76 @@ TEST(UnitSprites, TheRadioVoiceShowsARadioAndTheOtherSpeakersAFace)
             EXPECT_GT(face, 60) << "no face";
         EXPECT_GT(PixelsOfColour("spr/game_tools.spr", "more-avatars", std::nullopt, frame), 2400)
             << "of the 64 x 64 picture";
+    }
+}
+
+namespace {
+
+// The 64 x 64 colours of a frame of "more-avatars" (0 where nothing is drawn), read back from
+// the decoded pages.
+std::vector<uint32_t> AvatarPixels(size_t frame)
+{
+    constexpr int kSide = 64;
+    std::vector<uint32_t> picture(size_t(kSide * kSide), 0u);
+    for (const DemoGame::SFile& data : UnitDataSet()) {
+        if (data.name != "spr/game_tools.spr")
+            continue;
+        std::vector<uint8_t> bytes = data.bytes;
+        Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
+        Engine::CArchive archive(stream, false);
+        SprSDK::CSprSpriteLib library;
+        Engine::Graphics::SprFile::CSprFile::Load(archive, library);
+        for (AnimSDK::CAnimBitmap* page : library.GetBitmaps())
+            page->LoadImageFromSprFile(stream);
+        const SprSDK::CSprSprite* sprite = library.FindSprite(Engine::CString("more-avatars"));
+        if (!sprite || sprite->frames.size() <= frame) {
+            ADD_FAILURE() << "no avatar " << frame;
+            return picture;
+        }
+        for (const SprSDK::CSprFramePiece& piece : sprite->frames[frame].pieces)
+            for (int y = piece.top; y < piece.bottom; ++y)
+                for (int x = piece.left; x < piece.right; ++x) {
+                    const int px = piece.x + x - piece.left, py = piece.y + y - piece.top;
+                    if (px >= 0 && px < kSide && py >= 0 && py < kSide)
+                        picture[size_t(py * kSide + px)] =
+                            piece.bitmap->pixels[size_t(y) * size_t(piece.bitmap->width) + size_t(x)];
+                }
+    }
+    return picture;
+}
+
+// The pixels in which two pictures differ by more than a blend of their edges.
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        int largest = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            largest = std::max(largest, std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)));
+        count += largest > 40 ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// A letter's or a tape's speaker has a face of their own: none wears the face of a guest the
+// player can pick (the last six avatars, one per look; the mayor's letter was signed with a
+// guest's own face), and no two speakers share one (the night watchman had the keeper's).
+TEST(UnitSprites, EverySpeakerHasAFaceOfTheirOwn)
+{
+    const std::vector<std::string>& names = DemoGame::VideoSpeakerNames();
+    constexpr size_t kLooks = 6;
+    std::vector<std::vector<uint32_t>> speakers, guests;
+    for (size_t frame = 0; frame < names.size(); ++frame)
+        speakers.push_back(AvatarPixels(frame));
+    for (size_t look = 0; look < kLooks; ++look)
+        guests.push_back(AvatarPixels(names.size() + look));
+    for (size_t i = 0; i < speakers.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        for (size_t look = 0; look < kLooks; ++look)
+            EXPECT_GT(Differing(speakers[i], guests[look]), 150) << "the face of the guest of look " << look + 1;
+        for (size_t j = i + 1; j < speakers.size(); ++j)
+            EXPECT_GT(Differing(speakers[i], speakers[j]), 150) << "the face of " << names[j];
     }
 }
