@@ -9,6 +9,7 @@
 #include "game/level/LevelServices.h"
 #include "game/level/GamePlaceObject.h"
 #include "game/level/HotelUnit.h"
+#include "game/shell/HotelData.h"
 #include "particles/VulkFileManager.h"
 
 namespace {
@@ -328,8 +329,18 @@ bool CHotelInventory::IsHighlightAlive() const { return m_highlight.IsAlive(); }
 
 void CHotelInventory::StopHighlight()
 {
-    if (const Engine::ref_ptr<Particles::CVulkEmitterInstance> effect = m_highlight.Lock())
+    if (const Engine::ref_ptr<Particles::CVulkEmitterInstance> effect = m_highlight.Lock()) {
         effect->SetEmitting(false);
+        // Handed back to its file: nothing steps the controls' effects once the inventory lets
+        // go of the highlight, so its last sparks stood frozen in the file for good, and a
+        // puzzle, which draws that file over its board, showed them at the inventory's place.
+        const Engine::ref_ptr<HotelData::CHotelGameData>& resources =
+            m_level ? m_level->Resources().GetResourceSet() : Engine::ref_ptr<HotelData::CHotelGameData>();
+        const Engine::ref_ptr<Particles::CVulkFileLocalManager> set =
+            resources ? resources->GetControlEffects() : nullptr;
+        if (const Engine::ref_ptr<Particles::CVulkFile> file = set ? set->FindVulkFile(kHighlightFile) : nullptr)
+            file->ReleaseInstance(effect.Get());
+    }
     m_highlight = nullptr;
 }
 

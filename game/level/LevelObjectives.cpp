@@ -105,9 +105,11 @@ void CLevelObjectives::OnStageCompleted()
     // to the screen in this step: its dialog keeps that stage's text, and this one waits for its
     // own turn.
     if (flow.bannerPresented || flow.stageCompletePending) {
-        flow.heldBannerStages.push_back(quests ? quests->GetCurrentStageIndex() : -1);
         if (quests)
             quests->GetStageTexts(goalItems, goalDone, goalTexts);
+        // The banner lists this stage's goals when its turn comes, whatever stage the quests
+        // have reached by then.
+        flow.heldBanners.push_back({quests ? quests->GetCurrentStageIndex() : -1, goalTexts});
         FillGoalsDialog(false);
         flow.stageCompletePending = true;
         return;
@@ -130,10 +132,10 @@ void CLevelObjectives::OnStageCompleted()
         ui->SetObjectiveVisible(false);
 }
 
-void CLevelObjectives::PrepareHeldBanner(int32_t stage)
+void CLevelObjectives::PrepareHeldBanner(const CLevelStageFlow::SHeldBanner& held)
 {
-    ShowObjectives(true, stage);
-    ShowObjectives(false);
+    ShowObjectives(true, held.stage);
+    ShowObjectiveLines(held.objectives);
     if (IHotelGameInterface* ui = m_level.GetGameInterface())
         ui->ResetGoalLineFlags();
 }
@@ -156,11 +158,20 @@ void CLevelObjectives::ShowObjectives(bool completed, int32_t stage)
         ui->ShowStageCompleteBanner(text, delay);
         return;
     }
+    ShowObjectiveLines(goalTexts);
+}
+
+void CLevelObjectives::ShowObjectiveLines(const std::vector<CString>& texts)
+{
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    if (!ui)
+        return;
+    const float delay = m_level.Resources().GetFloatSetting(kObjectiveAppearDelay);
     // Empty texts leave no gaps: the lines are filled from the top.
     std::vector<CString> lines;
-    for (size_t i = 0; i < kObjectiveLineCount && i < goalTexts.size(); ++i)
-        if (!goalTexts[i].IsEmpty())
-            lines.push_back(goalTexts[i]);
+    for (size_t i = 0; i < kObjectiveLineCount && i < texts.size(); ++i)
+        if (!texts[i].IsEmpty())
+            lines.push_back(texts[i]);
     SHotelBannerShift shift;
     if (LocaleHas(kBannerShiftFirst)) {
         shift.apply = true;

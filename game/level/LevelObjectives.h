@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/text/String.h"
+#include "game/level/LevelStageFlow.h"
 
 class CHotelLevel;
 
@@ -29,9 +30,9 @@ public:
     // banner of an earlier stage is on its way to the screen the dialog is left to it: this
     // stage's banner is kept back and filled by PrepareHeldBanner when its turn comes.
     void OnStageCompleted();
-    // The held-back banner (of the stage whose index is given: the index the quest manager
-    // had moved to) and the current objectives in the objective dialog, its goal lines reset.
-    void PrepareHeldBanner(int32_t stage);
+    // The held-back banner (of the stage the quest manager had moved to) with the objectives
+    // that stage began with, in the objective dialog, its goal lines reset.
+    void PrepareHeldBanner(const CLevelStageFlow::SHeldBanner& held);
     // The objective dialog in banner mode (completed) or with the current objectives; the
     // banner names the stage left for the given stage index (-1: the quest manager's current).
     void ShowObjectives(bool completed, int32_t stage = -1);
@@ -58,6 +59,9 @@ public:
     std::vector<std::vector<std::pair<int32_t, bool>>> goalItems;
 
 private:
+    // The objective dialog with these goal texts as the objectives.
+    void ShowObjectiveLines(const std::vector<Engine::CString>& texts);
+
     CHotelLevel& m_level;
     float m_presentationClock = 0.0f;
 };

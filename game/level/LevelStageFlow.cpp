@@ -45,9 +45,9 @@ void CLevelStageFlow::UpdateStageCompletion()
             m_level.Objectives().ShowTheEndMessage();
         } else {
             // The dialog's own banner was shown already: the oldest held stage's is filled.
-            if (!bannerPrepared && !heldBannerStages.empty()) {
-                m_level.Objectives().PrepareHeldBanner(heldBannerStages.front());
-                heldBannerStages.pop_front();
+            if (!bannerPrepared && !heldBanners.empty()) {
+                m_level.Objectives().PrepareHeldBanner(heldBanners.front());
+                heldBanners.pop_front();
             }
             bannerPrepared = false;
             m_level.Sounds().PlaySound(kStageCompleteSound);
@@ -57,7 +57,7 @@ void CLevelStageFlow::UpdateStageCompletion()
                 ui->SetObjectiveVisible(true);
             bannerPresented = true;
             // The stages held behind it come one by one, each after the one before has closed.
-            stageCompletePending = !heldBannerStages.empty();
+            stageCompletePending = !heldBanners.empty();
             return;
         }
     } else if (ui) {
@@ -67,7 +67,7 @@ void CLevelStageFlow::UpdateStageCompletion()
         ui->ActivateNextGoalLine();
     }
     bannerPrepared = false;
-    heldBannerStages.clear();
+    heldBanners.clear();
     stageCompletePending = false;
 }
 

@@ -8,6 +8,9 @@
 // interface, the quests and the units through the level it belongs to.
 #include <cstdint>
 #include <deque>
+#include <vector>
+
+#include "engine/core/text/String.h"
 
 class CHotelLevel;
 
@@ -43,10 +46,18 @@ public:
     // The objective dialog holds a banner prepared by the stage's completion that has not been
     // presented yet.
     bool bannerPrepared = false;
-    // Stages completed while an earlier stage's banner was still waiting or on screen: the
-    // stage index the quest manager moved to at each, oldest first. Each gets its own banner,
-    // filled when its turn comes, so none is lost under the one before.
-    std::deque<int32_t> heldBannerStages;
+    // A banner kept back: the stage index the quest manager moved to, and the goal texts of
+    // that stage, which the banner lists as the next objectives (later stages move the level's
+    // goal lines on before this banner's turn comes).
+    struct SHeldBanner
+    {
+        int32_t stage = -1;
+        std::vector<Engine::CString> objectives;
+    };
+    // Stages completed while an earlier stage's banner was still waiting or on screen, oldest
+    // first. Each gets its own banner, filled when its turn comes, so none is lost under the
+    // one before.
+    std::deque<SHeldBanner> heldBanners;
     // The automatic quests are to be checked at the next step.
     bool questCheckPending = false;
     // An object id the selected unit is to use (-1 none).

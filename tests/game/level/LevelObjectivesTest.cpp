@@ -395,6 +395,56 @@ TEST_F(LevelStageCompletion, TwoStagesDoneInOneStepShowTwoBannersEachWithItsOwnS
     EXPECT_EQ(Count("banner 'Chapter two done.'"), 0u);
 }
 
+// A developer's run of checks completes stage after stage while the first banner is up: each
+// banner held back lists the goals its own stage began with, not those of the stage the quests
+// have reached by the time it shows (every held banner listed the last stage's goals).
+TEST_F(LevelStageCompletion, BannersHeldBackListTheGoalsTheirOwnStageBeganWith)
+{
+    StartWithTexts({{"STAGE_COMPLETE_TEXT_0", "Chapter one done."},
+                    {"STAGE_COMPLETE_TEXT_1", "Chapter two done."},
+                    {"STAGE_COMPLETE_TEXT_2", "Chapter three done."},
+                    {"GOAL_SECOND", "Second goal."},
+                    {"GOAL_THIRD", "Third goal."},
+                    {"GOAL_FOURTH", "Fourth goal."}});
+    ref_ptr<CHotelManyToOneQuest> second, third;
+    CHotelLevel& level = LoadStages([&second, &third](CHotelQuestManager& m) {
+        m.AddStage(MakeStage({}));
+        m.AddStage(MakeStage({MetGoal(1)}));
+        second = Goal(2, "SECOND");
+        m.AddStage(MakeStage({second}));
+        third = Goal(3, "THIRD");
+        m.AddStage(MakeStage({third}));
+        m.AddStage(MakeStage({Goal(4, "FOURTH")}));
+    });
+    level.SetGameScreen(&m_recordedScreen);
+    Quests().UpdateTimers(kObjectiveStep);
+    ASSERT_EQ(Quests().currentStage, 2);
+    // The first banner goes up; the two stages after it are done while it is on screen.
+    second->satisfied = true;
+    Step(level);
+    third->satisfied = true;
+    Quests().UpdateTimers(kObjectiveStep);
+    ASSERT_EQ(Quests().currentStage, 4);
+    ASSERT_EQ(m_recordedScreen.mode, HotelLevel::kModeStageComplete);
+    EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Second goal."})) << "the banner on screen";
+    // Each banner closed in turn shows the next one with its own stage's next goals.
+    const struct
+    {
+        const char* banner;
+        const char* objective;
+    } expected[] = {{"banner 'Chapter two done.'", "Third goal."}, {"banner 'Chapter three done.'", "Fourth goal."}};
+    for (const auto& next : expected) {
+        m_recordedScreen.mode = HotelLevel::kModePlay;
+        Events().clear();
+        Step(level);
+        EXPECT_EQ(Count(next.banner), 1u);
+        EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{next.objective})) << next.banner;
+        EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModeStageComplete);
+    }
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
+    EXPECT_EQ(Text(m_goals.goals[0].text), "Fourth goal.") << "the goals list follows the quests";
+}
+
 TEST_F(LevelStageCompletion, TheBannerWaitsInTheCombineModeAndWhileAnItemFliesIntoTheInventory)
 {
     StartWithTexts();

@@ -13,6 +13,7 @@
 
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/File.h"
+#include "game/shell/HotelData.h"
 #include "game/shell/HotelPart.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
@@ -336,11 +337,19 @@ TEST_F(Inventory, RemovingAnItemFreesItsCarriersAndEndsItsHighlight)
     EXPECT_EQ(Inv().IndexOfHighlightedItem(), 1) << "another item's removal leaves the highlight";
     EXPECT_TRUE(Inv().IsHighlightAlive());
 
+    // The controls' effects file holds the highlight while it runs; nothing steps that file
+    // in play, so the stopped effect must leave it (a puzzle draws the file over its board).
+    const Engine::ref_ptr<Particles::CVulkFile> controls =
+        level.Resources().GetResourceSet()->GetControlEffects()->FindVulkFile("vulk/controls-emitters.vulk");
+    ASSERT_TRUE(controls);
+    ASSERT_EQ(controls->GetInstances().size(), 1u);
+
     EXPECT_TRUE(Inv().RemoveItem(Get(kC)));
     EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kB}));
     EXPECT_EQ(Inv().GetHighlightedItemId(), -1);
     EXPECT_EQ(Inv().IndexOfHighlightedItem(), -1);
     EXPECT_FALSE(Inv().IsHighlightAlive());
+    EXPECT_TRUE(controls->GetInstances().empty()) << "the stopped highlight's sparks stay in the file, frozen";
     EXPECT_FALSE(Unit(50001)->GetTargetObject());
     EXPECT_FALSE(Unit(50002)->GetTargetObject());
     EXPECT_EQ(Unit(50003)->GetTargetObject().Get(), Get(kC)) << "the dog is not asked";
