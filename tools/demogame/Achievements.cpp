@@ -134,7 +134,7 @@ void AddHotelAchievements(CLevelBuilder& level)
                                    p.y + 4.0f, 48.0f, 24.0f, "logs", kLobby),
                       "AchievType", 9);
     }
-    // What the guests find lying about.
+    // What the guests find lying about (clear of the yard's doors, drawn over the lobby's front).
     const struct
     {
         const char* name;
@@ -144,7 +144,7 @@ void AddHotelAchievements(CLevelBuilder& level)
         float w, h, lift;
     } items[] = {{"moth-sofa", "moth", {124, 126}, 2, 40, 32, 40},   {"moth-rug", "moth", {126, 138}, 2, 40, 32, 10},
                  {"moth-window", "moth", {138, 124}, 2, 40, 32, 60}, {"lamp-shade", "lamp", {128, 134}, 6, 36, 48, 0},
-                 {"log-pile", "logs", {138, 136}, 9, 48, 24, 0},     {"ladybug", "ladybug", {122, 140}, 4, 24, 20, 0},
+                 {"log-pile", "logs", {138, 136}, 9, 48, 24, 0},     {"ladybug", "ladybug", {123, 137}, 4, 24, 20, 0},
                  {"dragonfly", "collect-dragonfly", {130, 139}, 3, 40, 32, 30},
                  {"fish", "collect-fish", {135, 133}, 5, 48, 28, 0},
                  {"candle", "collect-candle", {140, 140}, 7, 24, 40, 0},

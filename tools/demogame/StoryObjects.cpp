@@ -34,8 +34,8 @@ const std::vector<SStoryObject>& StoryObjects()
         {130, kYard, R::Use, S::Car, "Car bonnet", 0},
         {131, kYard, R::Use, S::Crate, "Glove box", 0},
         {1101, kYard, R::Use, S::Door, "Lodge door", kLodgeKey},
-        {1103, kYard, R::Use, S::Drift, "Snow drift", kDriftKey},
-        {1104, kYard, R::Use, S::Door, "Hotel door", kHotelDoorKey},
+        {11103, kYard, R::Use, S::Door, "Garage door", 0},
+        {11104, kYard, R::Use, S::Door, "Garage door 2", 0},
         {1111, kYard, R::Use, S::Crate, "Letter box", 0},
         {1113, kYard, R::Use, S::Crate, "Torn letter", 0},
         {1112, kGuardLodge, R::Use, S::SaltBin, "Salt bin", 0},
@@ -70,7 +70,11 @@ const std::vector<SStoryObject>& StoryObjects()
         {4102, kBooth, R::Use, S::Vent, "Ventilation", 0},
         {4103, kBooth, R::Use, S::Door, "Inner door", 0},
         {4105, kYard, R::Use, S::Lock, "Booth lock", 0},
-        {11103, kYard, R::Use, S::Door, "Garage door", 0},
+        // The hotel's door and its snow drift stand last along the yard's wall (these two
+        // rows hand out its last two places): each thing along the wall is drawn over the
+        // lower part of the one before it, and the crates after the door took the clicks of
+        // a player bringing the hotel key to it.
+        {1103, kYard, R::Use, S::Drift, "Snow drift", kDriftKey},
         // The big switch stands behind the inner door: hidden until the door's puzzle opens it.
         {4108, kBooth, R::HiddenUse, S::Panel, "Big switch", 4304},
         {2262, kHall, R::Use, S::Table, "Exhibit 2", 0},
@@ -120,7 +124,7 @@ const std::vector<SStoryObject>& StoryObjects()
         {10110, kStaffLounge, R::Use, S::Door, "Security door", 0},
         {11102, kSecurity, R::Use, S::Cupboard, "Hiding place", 0},
         {11106, kSecurity, R::Use, S::Panel, "Bulb socket", 0},
-        {11104, kYard, R::Use, S::Door, "Garage door 2", 0},
+        {1104, kYard, R::Use, S::Door, "Hotel door", kHotelDoorKey},
         {14102, kGarage, R::Use, S::Bulldozer, "Bulldozer tank", 0},
         {11107, kSecurity, R::Use, S::Crate, "Bulb place", 0},
         {11109, kSecurity, R::Use, S::Door, "Left wing door", 0},

@@ -813,6 +813,36 @@ TEST_F(StoryWorld, WhereTwoThingsOverlapThePointerNeverTakesTheOneBehind)
     EXPECT_GT(pairs, 20u);
 }
 
+// The hotel's door is what the second chapter's goals and its key name: a player carrying the
+// key clicks anywhere on the door, often low, by its handle. The things along the yard's wall
+// stand close, each drawn over the lower part of the one before it: the letter box and the torn
+// letter's crate covered the door's lower half and took those clicks, and the key answered
+// "Maybe something else.". The pointer takes the door wherever its picture is, with every
+// story object shown.
+TEST_F(StoryWorld, ThePointerTakesTheHotelDoorWhereverItsPictureIs)
+{
+    CHotelLevel& level = MakeLevel();
+    ASSERT_NO_FATAL_FAILURE(OpenEveryRoomForThePointer(level));
+    IGameObject* door = level.Objects().GetObjectById(1104).Get();
+    ASSERT_TRUE(door);
+    Engine::Geometry::CRect r{};
+    door->GetRect(r, true);
+    Engine::Geometry::CVector2 centre{float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f};
+    level.Camera().CenterCameraOnPoint(centre);
+    level.Update(0.0, m_time);
+    constexpr int kGrid = 6;
+    std::ostringstream elsewhere;
+    for (int row = 0; row < kGrid; ++row)
+        for (int column = 0; column < kGrid; ++column) {
+            const float x = float(r.left) + float(r.right - r.left) * (float(column) + 0.5f) / float(kGrid);
+            const float y = float(r.top) + float(r.bottom - r.top) * (float(row) + 0.5f) / float(kGrid);
+            const IGameObject* taken = Pointed(level, {x, y});
+            if (taken != door)
+                elsewhere << " (" << x << "," << y << ")=" << (taken ? taken->id : -1);
+        }
+    EXPECT_EQ(elsewhere.str(), "") << "points of the hotel door where the pointer takes another object";
+}
+
 // No item lying about lies partly under a standing thing's or a door's picture drawn over it:
 // a thing of its own room whose foot is as low on the screen or lower, a thing of another room
 // (the rooms lie close on the screen and are drawn one after another), or a door. The items come
