@@ -183,8 +183,13 @@ public:
     // A talk over the world is due or being said: two units asked to walk together and talk,
     // a line said over the world, the tutorial's conversation step, the talk or message mode.
     bool IsTalkDueOrSaid() const;
+    // Another stage's banner is on its way: a stage completed and its banner not yet shown
+    // (held behind the one just closed, or waiting for the inventory's flights).
+    bool IsBannerDue() const;
     // The goals list that a closed stage banner opens waits while a talk is due or said (it
-    // would stand over the talk's balloons); it opens in the first step of play after it.
+    // would stand over the talk's balloons) and while another banner is due (it would stay
+    // open under that banner, listing another stage's goals); it opens in the first step of
+    // play after them.
     void OpenGoalsAfterTalk();
     // The combine row 10010 collapses by the amount (the dialog laid out again); reset: open,
     // its buttons opaque.

@@ -13,6 +13,7 @@
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelStageFlow.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
@@ -570,9 +571,10 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         if (m_dialogs.GetGoalsDlg())
             CHotelGamePart::ActivateNextDialogLine(m_dialogs.GetGoalsDlg());
         request(HotelGameScreen::kModePlay);
-        // The next stage's goals open, unless a talk is due: then they wait for its end.
+        // The next stage's goals open, unless a talk or another stage's banner is due: then
+        // they wait for its end.
         if (!IsGoalsDlgShowing()) {
-            if (IsTalkDueOrSaid())
+            if (IsTalkDueOrSaid() || IsBannerDue())
                 m_goalsAfterTalk = true;
             else
                 ToggleGoalsDlg();
@@ -764,6 +766,17 @@ bool CHotelGameMenu::IsTalkDueOrSaid() const
     return tutorial && !tutorial->IsFinished() && tutorial->IsCurrentStepTalk();
 }
 
+bool CHotelGameMenu::IsBannerDue() const
+{
+    // Handed to the screen in this step: the banner's mode is asked for, not yet on.
+    if (m_gamePart && m_gamePart->GetRequestedMode() == HotelGameScreen::kModeStageComplete)
+        return true;
+    if (!m_level)
+        return false;
+    const CLevelStageFlow& flow = m_level->StageFlow();
+    return flow.stageCompletePending || flow.bannerPrepared || flow.bannerPresented || !flow.heldBanners.empty();
+}
+
 void CHotelGameMenu::OpenGoalsAfterTalk()
 {
     if (!m_goalsAfterTalk)
@@ -774,7 +787,7 @@ void CHotelGameMenu::OpenGoalsAfterTalk()
         m_goalsAfterTalk = false;
         return;
     }
-    if (mode != HotelGameScreen::kModePlay || IsTalkDueOrSaid())
+    if (mode != HotelGameScreen::kModePlay || IsTalkDueOrSaid() || IsBannerDue())
         return;
     if (ToggleGoalsDlg())
         m_goalsAfterTalk = false;

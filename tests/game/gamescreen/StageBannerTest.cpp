@@ -82,6 +82,19 @@ protected:
         return tutorial->steps.size();
     }
     bool AnyoneTalking() { return Level()->Talk().IsAnyoneTalking(); }
+    bool GoalsShown()
+    {
+        CHotelGoalsDlg* goals = Game()->GetMenu()->Dialogs().GetGoalsDlg();
+        return goals->IsVisible(false) && goals->fade > 0.0f;
+    }
+    // Steps until a banner is up and shown, then clicks its button.
+    void CloseNextBanner()
+    {
+        for (int i = 0; i < 200 && !(Game()->GetMode() == kModeStageComplete && Banner()->IsOpenAndShown()); ++i)
+            Step();
+        ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+        ClickControl(Banner(), kBannerButton, 0.0);
+    }
 };
 
 // What falls due with the stage's end.
@@ -233,12 +246,6 @@ INSTANTIATE_TEST_SUITE_P(WithWhatFallsDue, StageBannerOrder, ::testing::ValuesIn
 // first, with no goals list over its balloons, and the list opens once it is over.
 class GoalsAfterTheBanner : public StageBanner, public ::testing::WithParamInterface<bool>
 {
-protected:
-    bool GoalsShown()
-    {
-        CHotelGoalsDlg* goals = Game()->GetMenu()->Dialogs().GetGoalsDlg();
-        return goals->IsVisible(false) && goals->fade > 0.0f;
-    }
 };
 
 TEST_P(GoalsAfterTheBanner, TheGoalsListWaitsForTheTalkDueAsTheBannerCloses)
@@ -286,5 +293,38 @@ TEST_P(GoalsAfterTheBanner, TheGoalsListWaitsForTheTalkDueAsTheBannerCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(ConversationOrGuestsTalk, GoalsAfterTheBanner, ::testing::Bool());
+
+// Two stages ended behind one banner: the first banner's button leaves the goals list closed
+// while the second banner is due and shown (it stayed open under it, listing the later stage's
+// goals beside a banner of the earlier one), and the last banner's button opens it.
+TEST_F(StageBanner, TheGoalsListWaitsForTheLastOfTheBannersHeldTogether)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelTutorial* tutorial = Tutorial();
+    ASSERT_TRUE(tutorial && Quests());
+    tutorial->current = int32_t(tutorial->steps.size());
+    FlyKeyIntoInventory();
+    ASSERT_FALSE(HasFatalFailure());
+    EndStageInto(5);
+    Step();
+    EndStageInto(6);
+
+    CloseNextBanner();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 200 && !(Game()->GetMode() == kModeStageComplete && Banner()->IsOpenAndShown()); ++i) {
+        Step();
+        ASSERT_FALSE(GoalsShown()) << "the goals list opened while the next banner is due (step " << i << ")";
+    }
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    EXPECT_EQ(std::string(Banner()->GetChildByID(kBannerText)->GetText().c_str()), BannerOf(6).substr(8));
+    EXPECT_FALSE(GoalsShown()) << "the goals list under the second banner";
+
+    CloseNextBanner();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_TRUE(GoalsShown()) << "the last banner's button opens the goals list";
+}
 
 } // namespace
