@@ -189,7 +189,7 @@ public:
     // The goals list that a closed stage banner opens waits while a talk is due or said (it
     // would stand over the talk's balloons) and while another banner is due (it would stay
     // open under that banner, listing another stage's goals); it opens in the first step of
-    // play after them.
+    // play after them. A banner on screen takes the list down (its button opens it again).
     void OpenGoalsAfterTalk();
     // The combine row 10010 collapses by the amount (the dialog laid out again); reset: open,
     // its buttons opaque.

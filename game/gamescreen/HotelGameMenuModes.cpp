@@ -779,6 +779,11 @@ bool CHotelGameMenu::IsBannerDue() const
 
 void CHotelGameMenu::OpenGoalsAfterTalk()
 {
+    // A stage's banner takes the goals list down: beside it the list would show another
+    // stage's goals than the banner's. The banner's button opens it again.
+    if (m_gamePart && m_gamePart->GetMode() == HotelGameScreen::kModeStageComplete && IsGoalsDlgShowing() &&
+        !m_dialogs.GetGoalsDlg()->fading)
+        HideGoalsDlg();
     if (!m_goalsAfterTalk)
         return;
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;

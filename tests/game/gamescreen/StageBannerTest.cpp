@@ -33,6 +33,7 @@ using HotelGameScreen::kModeVideo;
 constexpr int32_t kBannerText = 16063;
 constexpr int32_t kBannerButton = 16060;
 constexpr int32_t kMessage = 4251;
+constexpr int32_t kGoalsButton = 4003;
 constexpr const char* kDeskTalk = "UNIT_TALK_INTRO_3_";
 
 std::string LocaleText(const std::string& key)
@@ -294,9 +295,10 @@ TEST_P(GoalsAfterTheBanner, TheGoalsListWaitsForTheTalkDueAsTheBannerCloses)
 
 INSTANTIATE_TEST_SUITE_P(ConversationOrGuestsTalk, GoalsAfterTheBanner, ::testing::Bool());
 
-// Two stages ended behind one banner: the first banner's button leaves the goals list closed
-// while the second banner is due and shown (it stayed open under it, listing the later stage's
-// goals beside a banner of the earlier one), and the last banner's button opens it.
+// Two stages ended behind one banner, the goals list open: the first banner takes the list
+// down, its button leaves it closed while the second banner is due and shown (it stayed open
+// under the banners, listing the later stage's goals beside a banner of an earlier one), and
+// the last banner's button opens it.
 TEST_F(StageBanner, TheGoalsListWaitsForTheLastOfTheBannersHeldTogether)
 {
     StartNewGame();
@@ -304,12 +306,21 @@ TEST_F(StageBanner, TheGoalsListWaitsForTheLastOfTheBannersHeldTogether)
     CHotelTutorial* tutorial = Tutorial();
     ASSERT_TRUE(tutorial && Quests());
     tutorial->current = int32_t(tutorial->steps.size());
+    EnableDashboardAndInput();
+    ClickControl(Controls(), kGoalsButton);
+    RunFor(1.0);
+    ASSERT_TRUE(GoalsShown()) << "the goals list opened by its button";
     FlyKeyIntoInventory();
     ASSERT_FALSE(HasFatalFailure());
     EndStageInto(5);
     Step();
     EndStageInto(6);
 
+    for (int i = 0; i < 200 && !(Game()->GetMode() == kModeStageComplete && Banner()->IsOpenAndShown()); ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    RunFor(1.0);
+    EXPECT_FALSE(GoalsShown()) << "the goals list beside the first banner";
     CloseNextBanner();
     ASSERT_FALSE(HasFatalFailure());
     for (int i = 0; i < 200 && !(Game()->GetMode() == kModeStageComplete && Banner()->IsOpenAndShown()); ++i) {
