@@ -350,7 +350,8 @@ std::map<std::string, std::string> AchievementGlobalValues()
 std::map<std::string, std::string> AchievementLocaleStrings()
 {
     return {
-        {"HINT_BALOON_REMIND", "Stuck? Press the dog's button and he will show you where to look."},
+        // Shown whether or not bones have been found: it says what the button needs.
+        {"HINT_BALOON_REMIND", "Stuck? Find bones for the dog, then press his button: he shows you where to look."},
         {"HINT_BALOON_FIRST_BONE", "A bone! The dog loves bones: collect them and he will give you hints."},
         // The tips of the collectibles, by kind (bone; butterflies, moths and the dragonfly;
         // the ladybug; lights; the fish; firewood).

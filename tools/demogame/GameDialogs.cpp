@@ -552,7 +552,7 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     NoteDialog(place, "IntroDlg0", "CMenuIntroDialog", "intro-baloon", 160, 220, kIntroNoteWidth, 120, 14001);
     NoteDialog(place, "IntroDlg1", "CMenuIntroDialog", "intro-baloon", 524, 260, kIntroNoteWidth, 120, 14001);
     {
-        // The hint reminder ("Stuck? Press the dog's button ...") is laid out with its right edge
+        // The hint reminder ("Stuck? Find bones for the dog ...") is laid out with its right edge
         // on its place's left edge and its bottom on its place's bottom: placed so, it stands
         // right above the dog's button, its left edge with the button's, and its tail points
         // down at the button. Its button lies inside it, above the bottom margin kept for it.

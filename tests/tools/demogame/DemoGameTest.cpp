@@ -20,6 +20,7 @@
 #include "engine/place/PlacePropertyTypes.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "tests/support/StartupRegistration.h"
+#include "tools/demogame/Achievements.h"
 #include "tools/demogame/DemoGame.h"
 #include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/TalkLines.h"
@@ -427,6 +428,16 @@ TEST(DemoGame, AGoalDoneByAClickOnAThingNamesTheThing)
                            [](unsigned char ch) { return char(std::tolower(ch)); });
         EXPECT_NE(goal.find(name), std::string::npos) << found->second << " (the thing is \"" << label << "\")";
     }
+}
+
+// The reminder comes after a while without a hint, bones or none: it names what the dog's
+// button needs, so that a press with no bones ("Find 3 more bones first!") is not a surprise.
+TEST(DemoGame, TheHintReminderSaysTheDogsButtonNeedsBones)
+{
+    const std::map<std::string, std::string> texts = DemoGame::AchievementLocaleStrings();
+    const auto found = texts.find("HINT_BALOON_REMIND");
+    ASSERT_NE(found, texts.end());
+    EXPECT_NE(found->second.find("bone"), std::string::npos) << found->second;
 }
 
 TEST(DemoGame, ArchiveMountsAndItsFilesOpen)
