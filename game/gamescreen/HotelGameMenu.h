@@ -190,7 +190,7 @@ public:
     // would stand over the talk's balloons) and while another banner is due (it would stay
     // open under that banner, listing another stage's goals); it opens in the first step of
     // play after them. A banner on screen takes the list down (its button opens it again).
-    void OpenGoalsAfterTalk();
+    void OpenGoalsWhenDue();
     // The combine row 10010 collapses by the amount (the dialog laid out again); reset: open,
     // its buttons opaque.
     void SetCombinePanelCollapse(float amount);
@@ -254,8 +254,9 @@ private:
     // The game controls that were visible when the intro started.
     std::vector<Engine::weak_ptr<Engine::Controls::CBaseControl>> m_hiddenForIntro;
     mutable uint32_t m_refused = 0;
-    // The goals list a closed banner opens waits for the end of a talk (OpenGoalsAfterTalk).
-    bool m_goalsAfterTalk = false;
+    // The goals list a closed banner opens waits for the end of a talk or of the banners held
+    // behind it (OpenGoalsWhenDue).
+    bool m_goalsDue = false;
 
     // The parts; each keeps a reference to this menu, which outlives them.
     CGameMenuDialogs m_dialogs{*this};

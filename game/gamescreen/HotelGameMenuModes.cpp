@@ -347,7 +347,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
 void CHotelGameMenu::Update(double dt, double t)
 {
     CHotelMenusManager::Update(dt, t);
-    OpenGoalsAfterTalk();
+    OpenGoalsWhenDue();
     // Only in the step that a frame follows.
     Engine::CApplication* application = Engine::GetApplication();
     if (!application || !application->IsLastStep())
@@ -575,7 +575,7 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         // they wait for its end.
         if (!IsGoalsDlgShowing()) {
             if (IsTalkDueOrSaid() || IsBannerDue())
-                m_goalsAfterTalk = true;
+                m_goalsDue = true;
             else
                 ToggleGoalsDlg();
         }
@@ -777,25 +777,25 @@ bool CHotelGameMenu::IsBannerDue() const
     return flow.stageCompletePending || flow.bannerPrepared || flow.bannerPresented || !flow.heldBanners.empty();
 }
 
-void CHotelGameMenu::OpenGoalsAfterTalk()
+void CHotelGameMenu::OpenGoalsWhenDue()
 {
     // A stage's banner takes the goals list down: beside it the list would show another
     // stage's goals than the banner's. The banner's button opens it again.
     if (m_gamePart && m_gamePart->GetMode() == HotelGameScreen::kModeStageComplete && IsGoalsDlgShowing() &&
         !m_dialogs.GetGoalsDlg()->fading)
         HideGoalsDlg();
-    if (!m_goalsAfterTalk)
+    if (!m_goalsDue)
         return;
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
     // Opened meanwhile (its button), or the game left play for a dialog: it waits on.
     if (IsGoalsDlgShowing()) {
-        m_goalsAfterTalk = false;
+        m_goalsDue = false;
         return;
     }
     if (mode != HotelGameScreen::kModePlay || IsTalkDueOrSaid() || IsBannerDue())
         return;
     if (ToggleGoalsDlg())
-        m_goalsAfterTalk = false;
+        m_goalsDue = false;
 }
 
 bool CHotelGameMenu::ToggleGoalsDlg()

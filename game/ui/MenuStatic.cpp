@@ -464,12 +464,12 @@ void CMenuStaticPuzzleCompleteText::Draw(CControlsDrawContext& context)
     const float l = float(client.left), r = float(client.right);
     // Each line stamps about its centre; however wide the stamp makes it, it stays on the screen
     // (the box does not clip it).
+    const Engine::CWideString first = GetTextW();
     const Engine::Controls::CControlsManager* manager = GetManager();
     const Engine::Controls::CBaseControl* desktop = manager ? manager->GetDesktopPtr() : nullptr;
     if (desktop) {
         const SControlRect& screen = desktop->GetWindowRect();
         const float pivot = float(context.GetState().originX) + cx;
-        const Engine::CWideString first = GetTextW();
         effectA.widestScale = WidestScaleOnScreen(context.GetTextTool(), font, first, pivot, float(screen.left),
                                                   float(screen.right));
         effectB.widestScale = WidestScaleOnScreen(context.GetTextTool(), font, secondLine, pivot, float(screen.left),
@@ -477,7 +477,6 @@ void CMenuStaticPuzzleCompleteText::Draw(CControlsDrawContext& context)
     }
     effectA.pivotX = cx;
     effectA.pivotY = cy - float(h);
-    const Engine::CWideString first = GetTextW();
     PrintText(context, font, first.c_str(), STextBox{l, float(client.top - h), r, float(client.bottom - h)}, kCentred,
               TextColor(), &effectA);
     effectB.pivotX = cx;
